@@ -1,0 +1,38 @@
+#pragma once
+// The application object and the start-up / shutdown sequence.
+#include <QApplication>
+
+#include "shell/CommandLine.h"
+
+class TMainForm;
+
+class TApplication : public QApplication {
+  Q_OBJECT
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+  // No exception crosses the event loop: it goes to the error path here.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  static TApplication* Instance();
+  const TCommandLine& CommandLine() const { return commandLine_; }
+  bool StartingUp() const { return startingUp_; }
+  bool Terminating() const { return terminating_; }
+  TMainForm* MainForm() const { return mainForm_; }
+
+  // Runs start-up, the loop and shutdown; the process exit status.
+  int Run();
+
+ private:
+  void StartUp();
+  void StartUpCompleted();
+  void ShutDown();
+  void HandleException(const char* message);
+
+  TCommandLine commandLine_;
+  TMainForm* mainForm_ = nullptr;
+  bool startingUp_ = true;
+  bool terminating_ = false;
+};
+
+int RunGui(int argc, char** argv);

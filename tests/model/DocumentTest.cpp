@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "base/Errors.h"
+#include "model/Document.h"
+#include "model/Formats.h"
+#include "testsupport/TestSupport.h"
+
+TEST(Document, NewDocumentShape) {
+  TDoc doc(true);
+  ASSERT_EQ(doc.ParCount(), 1);
+  EXPECT_EQ(doc.Par(0)->CharCount(), 1);
+  EXPECT_EQ(doc.Par(0)->EndChar(), scParMark);
+  EXPECT_EQ(doc.StoryParCount[stMain], 1);
+  EXPECT_EQ(doc.Sections.size(), 1u);
+  EXPECT_EQ(doc.DefaultTabWidth, 720);
+  EXPECT_EQ(doc.Zoom, 100);
+  EXPECT_TRUE(doc.Selection.IsCaret());
+  EXPECT_EQ(doc.Flag(dfConstructing), 0);
+  EXPECT_TRUE(doc.Hidden());
+  TDoc next(true);
+  EXPECT_EQ(next.SerialNumber, doc.SerialNumber + 1);
+}
+
+TEST(Document, StoriesAndIndexes) {
+  TDoc doc(true);
+  std::vector<std::unique_ptr<TPar>> notes;
+  for (int i = 0; i < 2; ++i) notes.push_back(doc.NewPar());
+  doc.InsertPars(1, std::move(notes), stFootnotes);
+  std::vector<std::unique_ptr<TPar>> hf;
+  hf.push_back(doc.NewPar());
+  doc.InsertPars(3, std::move(hf), stHeadersFooters);
+  std::vector<std::unique_ptr<TPar>> body;
+  body.push_back(doc.NewPar());
+  doc.InsertPars(0, std::move(body), stMain);
+  EXPECT_EQ(doc.ParCount(), 5);
+  for (int i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index, i);
+  EXPECT_EQ(doc.Story(1), stMain);
+  EXPECT_EQ(doc.Story(2), stFootnotes);
+  EXPECT_EQ(doc.Story(4), stHeadersFooters);
+  EXPECT_EQ(doc.Story(99), stHeadersFooters);
+  EXPECT_EQ(doc.StoryFirst(stFootnotes), 2);
+  EXPECT_EQ(doc.StoryLast(stFootnotes), 3);
+  EXPECT_EQ(doc.StoryFirst(stEndnotes), 4);
+  EXPECT_EQ(doc.StoryLast(stEndnotes), 3);  // empty story
+  auto removed = doc.RemovePars(2, 2);
+  EXPECT_EQ(removed.size(), 2u);
+  EXPECT_EQ(doc.StoryParCount[stFootnotes], 0);
+  EXPECT_EQ(doc.Par(2)->Index, 2);
+  EXPECT_THROW(doc.RemovePars(2, 5), TError);
+}
+
+TEST(Document, FlagStack) {
+  TScriptedPrompter prompts;
+  {
+    TDoc doc(true);
+    doc.SetFlag(11, 1);
+    doc.PushSetFlag(11);
+    doc.PopFlags(1);
+    EXPECT_EQ(doc.Flag(11), 1);
+    doc.PushClearFlag(11);
+    EXPECT_EQ(doc.Flag(11), 0);
+    doc.PushSetFlag(12);
+    doc.PopFlags(2);  // newest first
+    EXPECT_EQ(doc.Flag(11), 1);
+    EXPECT_EQ(doc.Flag(12), 0);
+    try {
+      doc.PopFlags(1);
+      FAIL();
+    } catch (const TError& e) {
+      EXPECT_STREQ(e.what(), "Popping flag from empty stack - TDoc.PopFlags");
+    }
+    EXPECT_TRUE(prompts.Shown.empty());
+    doc.FileName = "/tmp/a.rtf";
+    doc.PushSetFlag(3);  // left unbalanced
+  }
+  ASSERT_EQ(prompts.Shown.size(), 1u);
+  EXPECT_EQ(prompts.Shown[0], "Flag stack of \"/tmp/a.rtf\" not empty - TDoc.Destroy");
+}
+
+TEST(Selection, NormalizeAndAdjust) {
+  TCompoundFragment sel;
+  sel.Set(TRange({5, 0}, {5, 4}));
+  sel.Add(TRange({1, 0}, {1, 3}));
+  sel.Add(TRange({1, 2}, {2, 0}));
+  sel.Add(TRange({3, 1}, {3, 1}));
+  sel.Normalize();  // sorted before merging; empty ranges dropped
+  ASSERT_EQ(sel.Count(), 2);
+  EXPECT_EQ(sel.Range(0), TRange({1, 0}, {2, 0}));
+  EXPECT_EQ(sel.Range(1), TRange({5, 0}, {5, 4}));
+  EXPECT_TRUE(sel.Contains({1, 7}));
+  EXPECT_FALSE(sel.Contains({2, 0}));
+
+  TCompoundFragment caret;
+  caret.Set(TRange({0, 3}, {0, 3}));
+  caret.Normalize();
+  EXPECT_TRUE(caret.IsCaret());
+
+  // Typing two characters at (5,1) moves later positions in that paragraph.
+  sel.AdjustInPar(5, 1, 2);
+  EXPECT_EQ(sel.Range(1), TRange({5, 0}, {5, 6}));
+  // Deleting three characters at (5,0) collapses what lay inside.
+  sel.AdjustInPar(5, 0, -3);
+  EXPECT_EQ(sel.Range(1), TRange({5, 0}, {5, 3}));
+
+  // Replacing (1,2)-(3,4) by content ending at (1,5).
+  TCompoundFragment s2;
+  s2.Set(TRange({2, 0}, {3, 6}));
+  s2.Add(TRange({4, 1}, {4, 2}));
+  s2.AdjustStructural(TRange({1, 2}, {3, 4}), {1, 5});
+  EXPECT_EQ(s2.Range(0), TRange({1, 2}, {1, 7}));
+  EXPECT_EQ(s2.Range(1), TRange({2, 1}, {2, 2}));
+}
+
+TEST(Formats, ConstantsAndChangeRecords) {
+  const TCharFormat& d = DefaultCharFormat();
+  EXPECT_EQ(d.Size, 24);
+  EXPECT_EQ(d.CharStyle, -1);
+  EXPECT_EQ(d.Color, kAutoColor);
+  EXPECT_EQ(d.Language, 1033);
+  EXPECT_EQ(CharBaseFormat().Font, kUndefined);
+  EXPECT_EQ(DefaultBoldFormat().Bold, 1);
+  EXPECT_EQ(DefaultParFormat().OutlineLevel, 9);
+  EXPECT_EQ(ParBaseFormat().WidowControl, 1);
+  EXPECT_EQ(ParBaseFormat().LeftIndent, kUndefined);
+  EXPECT_EQ(ParBaseFormatNoWidow().WidowControl, 0);
+
+  TCharFormat change = TCharFormat::Undefined();
+  change.Bold = 1;
+  TCharFormat f = d;
+  f.Apply(change);
+  EXPECT_EQ(f.Bold, 1);
+  EXPECT_EQ(f.Size, 24);
+  TCharFormat common = f;
+  common.Intersect(d);
+  EXPECT_EQ(common.Bold, kUndefined);
+  EXPECT_EQ(common.Size, 24);
+  EXPECT_EQ(std::string(NearestHighlight(0x00FEFF00).Name), "cyan");
+  EXPECT_EQ(std::string(NearestHighlight(kAutoColor).Name), "none");
+  EXPECT_EQ(std::string(NearestHighlight(0).Name), "black");
+}
