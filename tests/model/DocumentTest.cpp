@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "model/Document.h"
+#include "model/CommonFormat.h"
 #include "model/Formats.h"
 #include "testsupport/TestSupport.h"
 
@@ -137,4 +138,43 @@ TEST(Formats, ConstantsAndChangeRecords) {
   EXPECT_EQ(std::string(NearestHighlight(0x00FEFF00).Name), "cyan");
   EXPECT_EQ(std::string(NearestHighlight(kAutoColor).Name), "none");
   EXPECT_EQ(std::string(NearestHighlight(0).Name), "black");
+}
+
+TEST(Formats, CommonFormatOfSelection) {
+  TDoc doc(true);
+  TPar& p = *doc.Par(0);
+  p.Content = Stream("ab{2:1}cd{3:1}e{P}");
+  p.RebuildChars();
+  std::vector<std::unique_ptr<TPar>> more;
+  more.push_back(doc.NewPar());
+  more.back()->Format.Alignment = 1;
+  more.back()->Finish();
+  doc.InsertPars(1, std::move(more), stMain);
+
+  TCompoundFragment sel;
+  sel.Set(TRange({0, 2}, {0, 4}));  // "cd": bold, not italic
+  TCharFormat f = CommonCharFormat(doc, sel);
+  EXPECT_EQ(f.Bold, 1);
+  EXPECT_EQ(f.Italic, 0);
+  sel.Set(TRange({0, 1}, {0, 5}));  // "bcde"
+  f = CommonCharFormat(doc, sel);
+  EXPECT_EQ(f.Bold, kUndefined);
+  EXPECT_EQ(f.Italic, kUndefined);
+  EXPECT_EQ(f.Size, 24);
+  sel.Set(TRange({0, 3}, {0, 3}));  // a caret takes the typing format
+  EXPECT_EQ(CommonCharFormat(doc, sel).Bold, 1);
+
+  sel.Set(TRange({0, 0}, {1, 0}));
+  EXPECT_EQ(CommonParFormat(doc, sel).Alignment, 0);
+  sel.Set(TRange({0, 0}, {1, 1}));
+  EXPECT_EQ(CommonParFormat(doc, sel).Alignment, kUndefined);
+  EXPECT_EQ(CommonParFormat(doc, sel).LineSpacing, 240);
+
+  int changed[kCharAttrCount];
+  TCharFormat a = DefaultCharFormat(), b = a;
+  b.Color = 255;
+  b.Bold = 1;
+  ASSERT_EQ(ChangedAttrs(a, b, changed), 2);
+  EXPECT_EQ(changed[0], caBold);
+  EXPECT_EQ(changed[1], caColor);
 }
