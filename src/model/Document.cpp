@@ -35,7 +35,7 @@ TDoc::TDoc(bool hidden) : SerialNumber(++g_serial) {
   par->Finish();
   Paragraphs.push_back(std::move(par));
   StoryParCount[stMain] = 1;
-  Sections.push_back(std::make_unique<TSection>());
+  Sections.push_back(std::make_unique<TSection>(this));
   SectionRanges.push_back({0, 0});
   if (!hidden && g_host) Window = g_host->CreateWindow(*this);
   flags_[dfConstructing] = 0;
