@@ -7,6 +7,7 @@
 #include "base/Prompt.h"
 #include "model/DocHost.h"
 #include "model/Fields.h"
+#include "model/Lists.h"
 #include "model/Sections.h"
 #include "model/Styles.h"
 
@@ -56,7 +57,7 @@ TDoc::~TDoc() {
   StyleList.reset();
   Ranges.clear();
   Objects.reset();
-  Lists.reset();
+  AutoLists.clear();
   Extra.reset();
   Sections.clear();
   SectionRanges.clear();

@@ -4,6 +4,7 @@
 #include "model/Document.h"
 #include "model/CommonFormat.h"
 #include "model/Formats.h"
+#include "model/FieldTypes.h"
 #include "model/Sections.h"
 #include "testsupport/TestSupport.h"
 
@@ -224,4 +225,17 @@ TEST(Sections, PageBlockAndColumns) {
   zero.FitUnequalColumns();
   EXPECT_EQ(zero.Layout.ColumnCount, 64);
   for (int i = 0; i < 64; ++i) EXPECT_GT(zero.Layout.Columns[size_t(i)].Width, 0);
+}
+
+TEST(Fields, TypeTable) {
+  struct {
+    const char* instruction;
+    int code;
+  } cases[] = {{" PAGE \\* MERGEFORMAT", 33}, {"hyperlink \"http://x\"", 88}, {"=2+3", 34},
+               {"TOC \\o \"1-3\"", 13},      {"", -1},                      {"NOSUCH", -1},
+               {"PAGEX", -1},                {"SYMBOL 183 \\f \"Symbol\"", 57}};
+  for (const auto& c : cases) EXPECT_EQ(FieldTypeOfInstruction(c.instruction), c.code) << c.instruction;
+  EXPECT_STREQ(FieldTypeName(88), "HYPERLINK");
+  EXPECT_STREQ(FieldTypeName(36), "?");
+  EXPECT_EQ(FieldTypeOf("?"), -1);
 }
