@@ -43,6 +43,7 @@ TDoc::TDoc(bool hidden) : SerialNumber(++g_serial) {
 }
 
 TDoc::~TDoc() {
+  File.Close();
   for (auto& p : Paragraphs) p->Layout.reset();
   if (g_host) g_host->DocumentDestroyed(*this);
   if (Window) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Memory.h"
+#include "model/DocFile.h"
 #include "model/DocProperties.h"
 #include "model/Formats.h"
 #include "model/Paragraph.h"
@@ -93,6 +94,7 @@ class TDoc {
   std::filesystem::path FileName;
   int FileFormat = 0;
   TDocProperties Properties;
+  TDocFile File;
   std::unique_ptr<TStyleList> StyleList;
   TPosition Caret;
   TCompoundFragment Selection;
