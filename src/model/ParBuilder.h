@@ -23,6 +23,8 @@ class TParBuilder {
 
   // 8-bit text in the code page of the current font (bytes below 32 dropped).
   void Text(std::string_view bytes);
+  // Text bytes that are all 32 or above.
+  void PlainText(std::string_view bytes) { current_->AppendText(bytes); }
   // UTF-16 text: a character the current font's code page holds is stored as
   // its byte, any other as a Unicode tag (a surrogate pair as two tags).
   void Wide(std::u16string_view text);
@@ -39,6 +41,8 @@ class TParBuilder {
   // The finished paragraphs, and the unfinished current one when it holds anything.
   std::vector<std::unique_ptr<TPar>> Take(const TParFormat& lastFormat);
   size_t Finished() const { return pars_.size(); }
+  // The last finished paragraph, or null.
+  TPar* Previous() { return pars_.empty() ? nullptr : pars_.back().get(); }
 
  private:
   void StartParagraph();
