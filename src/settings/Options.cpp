@@ -62,9 +62,11 @@ TOptionDef FL(const char* g, TFileList O::*f) {
   d.FileListField = f;
   return d;
 }
-TOptionDef C(const char* g, const char* k, void (*load)(TOptionIO&), void (*save)(TOptionIO&)) {
+TOptionDef C(const char* g, const char* k, void (*load)(TOptionIO&), void (*save)(TOptionIO&),
+             bool leavesGroup = false) {
   auto d = Def(g, k, K::Custom);
   d.Load = load, d.Save = save;
+  d.LeavesGroup = leavesGroup;
   return d;
 }
 
@@ -264,7 +266,11 @@ void SaveDateTimeFormats(TOptionIO& io) {
     s.OpenKey("DateTime\\" + IntToStr(int64_t(n)));
     s.WriteString("DefDateFmt", f.DefDateFmt);
     s.WriteString("DefTimeFmt", f.DefTimeFmt);
-    s.WriteInteger("LastDateFmt", f.LastDateFmt);
+    // -1 means "none"; stored, it would read back clamped to 0.
+    if (f.LastDateFmt == -1)
+      s.DeleteValue("LastDateFmt");
+    else
+      s.WriteInteger("LastDateFmt", f.LastDateFmt);
     s.WriteString("Overrides", JoinList(f.Overrides));
     s.WriteInteger("Lang", f.Lang);
   }
@@ -609,7 +615,7 @@ std::vector<TOptionDef> BuildTable() {
 
       I("DateTime", "LastUsedDateTimeCaseFormat", &O::LastUsedDateTimeCaseFormat, 0, 0, 4),
       B("DateTime", "UpdDtTm", &O::UpdDtTm, false),
-      C("DateTime", "Count", LoadDateTimeFormats, SaveDateTimeFormats),
+      C("DateTime", "Count", LoadDateTimeFormats, SaveDateTimeFormats, true),
 
       I("OverusedWords", "x", &O::OW_x, INT32_MIN),
       I("OverusedWords", "y", &O::OW_y, INT32_MIN),
@@ -625,8 +631,8 @@ std::vector<TOptionDef> BuildTable() {
       Bin("LangCustomData", &O::OW_LangCustomData, "OverusedWords\\"),
 
       // Read last.
-      C("", "WritingData", LoadWritingData, SaveWritingData),
-      C("", "EbookMeta", LoadEbookMeta, SaveEbookMeta),
+      C("", "WritingData", LoadWritingData, SaveWritingData, true),
+      C("", "EbookMeta", LoadEbookMeta, SaveEbookMeta, true),
   };
   t.insert(t.end(), more.begin(), more.end());
   // The open dialog's size has one key per screen size.
@@ -664,7 +670,7 @@ void Walk(TSettingsStorage& s, const TOptionEnv& env, Fn&& fn) {
       valid = true;
     }
     fn(d);
-    if (d.Kind == K::Custom) valid = false;  // it may have opened other groups
+    if (d.LeavesGroup) valid = false;
   }
 }
 
@@ -736,7 +742,16 @@ void SaveOptions(TSettingsStorage& s, const TOptions& options, const TOptionEnv&
     std::string key = d.KeyName(env);
     switch (d.Kind) {
       case K::Bool: s.WriteBool(key, o.*d.BoolField); break;
-      case K::Int: s.WriteInteger(key, o.*d.IntField); break;
+      case K::Int: {
+        int32_t v = o.*d.IntField, min = d.Minimum(env), max = d.Maximum(env);
+        // A default outside the limits ("not placed") only survives as an absent
+        // value: the registry clamps every value it finds.
+        if (v == d.Default(env) && (v < min || v > max))
+          s.DeleteValue(key);
+        else
+          s.WriteInteger(key, v);
+        break;
+      }
       case K::Text: s.WriteString(key, o.*d.TextField); break;
       case K::File: s.WriteString(key, env.Codec.Encode(o.*d.TextField)); break;
       case K::List: s.WriteString(key, JoinList(o.*d.ListField)); break;

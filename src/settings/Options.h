@@ -278,6 +278,7 @@ struct TOptionDef {
   const char* SubPath = nullptr;                       // long values kept below a sub-path of the root
   void (*Load)(TOptionIO&) = nullptr;                  // Custom
   void (*Save)(TOptionIO&) = nullptr;
+  bool LeavesGroup = false;                            // Custom code that opens other groups
 
   int32_t Default(const TOptionEnv& env) const { return DefFn ? DefFn(env) : Def; }
   int32_t Minimum(const TOptionEnv& env) const { return MinFn ? MinFn(env) : Min; }
