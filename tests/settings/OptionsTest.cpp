@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/TempFolder.h"
+#include "settings/TestFiles.h"
 #include "settings/IniFile.h"
 #include "settings/OptionsHolder.h"
 #include "settings/Registry.h"
@@ -21,16 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kRoot = kSettingsRoot;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void WriteAll(const fs::path& p, std::string_view text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 struct TFixture {
   fs::path dir = NewTempPath("options");

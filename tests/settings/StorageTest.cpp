@@ -2,8 +2,6 @@
 // binary values and the encodings inside values.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "base/TempFolder.h"
+#include "settings/TestFiles.h"
 #include "settings/Encodings.h"
 #include "settings/IniFile.h"
 #include "settings/Registry.h"
@@ -20,16 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kRoot = "\\Software\\Korvelin Word Processor\\";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void WriteAll(const fs::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // A fresh folder per test.
 fs::path TestDir() {
@@ -345,17 +334,19 @@ TEST(Registry, KeepsUnwrittenValuesAndMigrates) {
 }
 
 TEST(Registry, UnreadableFileIsNeverOverwritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  // A file too large to read (sparse here) must not be replaced by the little we know.
   fs::path file = TestDir() / "registry.ini";
   WriteAll(file, "[\\A]\nx=1\n");
-  fs::permissions(file, fs::perms::none);
+  const auto size = uintmax_t(kMaxSettingsFileSize) + 1;
+  fs::resize_file(file, size);
   TRegistryEx reg(file);
   reg.RootPath = "\\";
   reg.OpenKey("A");
+  EXPECT_EQ(reg.ReadInteger("x", 0, 9, 5), 5);
   reg.WriteInteger("x", 2);
   EXPECT_THROW(reg.Commit(), TError);
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReadAll(file), "[\\A]\nx=1\n");
+  EXPECT_EQ(fs::file_size(file), size);
+  fs::remove(file);
 }
 
 TEST(IniFile, CommitReportsErrorsAndKeepsOldFile) {
