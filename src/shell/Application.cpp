@@ -14,6 +14,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "formats/Templates.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/MainForm.h"
@@ -118,6 +119,8 @@ void TApplication::StartUp() {
 
 void TApplication::StartUpCompleted() {
   startingUp_ = false;
+  // The templates folder gets its default templates (not when settings are not saved).
+  if (!commandLine_.Has(swDontSaveSettings)) EnsureTemplates(options_->Folders().Templates);
   if (commandLine_.Has(swShutDown)) {
     mainForm_->close();
     return;

@@ -719,7 +719,11 @@ void TRtfReader::CloseBookmarksOf(TOut* out) {
       ++i;
       continue;
     }
-    out->Builder.RangeTag(tkRangeEnd, bookmarks_[i].Field->Handle());
+    TParBuilder& b = out->Builder;
+    if (b.CurrentEmpty() && b.Previous())
+      InsertBeforeEnd(*b.Previous(), tkRangeEnd, bookmarks_[i].Field->Handle());
+    else
+      b.RangeTag(tkRangeEnd, bookmarks_[i].Field->Handle());
     bookmarks_.erase(bookmarks_.begin() + std::ptrdiff_t(i));
   }
 }

@@ -1123,7 +1123,7 @@ void TRtfReader::SectionWord(const TWord& w) {
     case kwDeftab: doc_.DefaultTabWidth = p < 1 ? 720 : p; break;
     case kwDeflang:
       docLanguage_ = LanguageOf(p);
-      doc_.DefaultLanguage = docLanguage_;
+      doc_.DefaultLanguage = p == 0 ? 0 : docLanguage_;
       break;
     case kwDeflangcoding: doc_.Settings.LanguageCoding = p; break;
     case kwWidowctrl:
