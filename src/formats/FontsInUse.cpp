@@ -1,5 +1,7 @@
 #include "formats/FontsInUse.h"
 
+#include <cstring>
+
 #include "model/Document.h"
 #include "model/Fonts.h"
 #include "model/Lists.h"
@@ -23,7 +25,9 @@ TFontsInUse::TFontsInUse(TDoc& doc) {
     // Only tags matter: jump from one zero byte to the next.
     for (size_t at = 0; at + kTagSize <= n;) {
       if (d[at] != 0) {
-        ++at;
+        const void* z = std::memchr(d + at, 0, n - at);
+        if (!z) break;
+        at = size_t(static_cast<const uint8_t*>(z) - d);
         continue;
       }
       uint8_t kind = d[at + 1];

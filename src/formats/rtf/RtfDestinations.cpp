@@ -614,7 +614,13 @@ void TRtfReader::FinishInstruction(const std::u16string& text) {
   TOpenField& f = fields_[size_t(cur_.Data)];
   if (f.Field) return;  // a second instruction group
   std::string code = Utf8(Trimmed(WithoutControls(text)));
-  int type = FieldTypeOfInstruction(code);
+  // Documents repeat few field types many times.
+  size_t wordEnd = 0;
+  while (wordEnd < code.size() && uint8_t(code[wordEnd]) > ' ' && code[wordEnd] != '\\') ++wordEnd;
+  std::string word = code.substr(0, std::max<size_t>(wordEnd, 1));
+  auto known = fieldTypes_.find(word);
+  int type = known != fieldTypes_.end() ? known->second : FieldTypeOfInstruction(code);
+  if (known == fieldTypes_.end() && fieldTypes_.size() < 256) fieldTypes_.emplace(word, type);
   if (type < 0) return;  // unknown: the result stays plain text
   f.Field = NewRange(rkField);
   f.Field->FieldType = uint8_t(type);

@@ -104,10 +104,8 @@ struct TIndex {
   }
 };
 
-const TIndex& Index() {
-  static const TIndex index;
-  return index;
-}
+const TIndex g_index;
+inline const TIndex& Index() { return g_index; }
 
 inline bool Lower(char c) { return c >= 'a' && c <= 'z'; }
 }  // namespace

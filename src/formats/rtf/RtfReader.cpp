@@ -26,12 +26,16 @@ inline bool Letter(uint8_t c) {
 inline bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 struct TTables {
-  bool Stop[256];   // ends a run of text
-  bool Group[256];  // matters while skipping a group
+  bool Stop[256];      // ends a run of text
+  bool BodyStop[256];  // ends a run of body text in a single-byte code page
+  bool WideStop[256];  // the same in a double-byte one
+  bool Group[256];     // matters while skipping a group
   int8_t Hex[256];
   TTables() {
     for (int i = 0; i < 256; ++i) {
       Stop[i] = i == '{' || i == '}' || i == '\\' || i == '\r' || i == '\n';
+      WideStop[i] = Stop[i] || i < 0x20;
+      BodyStop[i] = WideStop[i] || i == 0x96 || i == 0x97 || i == 0xA0;
       Group[i] = i == '{' || i == '}' || i == '\\';
       Hex[i] = -1;
     }
@@ -407,12 +411,44 @@ void TRtfReader::Text() {
     HexData();
     return;
   }
+  if (d == dBody && !cur_.Deleted && !mac_) {
+    BodyText();
+    return;
+  }
   size_t start = pos_;
   const uint8_t* b = buf_;
   size_t p = pos_, e = lim_;
   while (p < e && !kT.Stop[b[p]]) ++p;
   pos_ = p;
   Bytes(b + start, p - start);
+}
+
+// Body text straight from the buffer up to the next group or control word.
+void TRtfReader::BodyText() {
+  TParBuilder& b = cur_.Out->Builder;
+  const bool* stop = SingleBytePage() ? kT.BodyStop : kT.WideStop;
+  SyncFormat();
+  const uint8_t* buf = buf_;
+  size_t p = pos_;
+  const size_t e = lim_;
+  while (p < e) {
+    size_t start = p;
+    while (p < e && !stop[buf[p]]) ++p;
+    if (p > start) b.PlainText(std::string_view(reinterpret_cast<const char*>(buf + start), p - start));
+    if (p >= e) break;
+    switch (buf[p]) {
+      case '{':
+      case '}':
+      case '\\': pos_ = p; return;
+      case 0x96: b.Special(scEnDash); break;
+      case 0x97: b.Special(scEmDash); break;
+      case 0xA0: b.Special(scNbSpace); break;
+      case '\t': b.Special(scTab); break;
+      default: break;  // line ends and other control bytes are not text
+    }
+    ++p;
+  }
+  pos_ = p;
 }
 
 void TRtfReader::HexText() {
@@ -468,8 +504,9 @@ bool TRtfReader::SingleBytePage() {
 
 void TRtfReader::SyncFormat() {
   if (!charDirty_) return;
-  cur_.Out->Builder.SetFormat(cur_.Char);
   charDirty_ = false;
+  TParBuilder& b = cur_.Out->Builder;
+  if (!(b.Format() == cur_.Char)) b.SetFormat(cur_.Char);
 }
 
 void TRtfReader::BodyBytes(const uint8_t* p, size_t n) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -164,6 +165,7 @@ class TRtfReader {
 
   // Text.
   void Text();
+  void BodyText();
   void HexText();
   void Bytes(const uint8_t* p, size_t n);
   void BodyBytes(const uint8_t* p, size_t n);
@@ -275,6 +277,7 @@ class TRtfReader {
   TDocDate date_;
 
   std::vector<TOpenField> fields_;
+  std::unordered_map<std::string, int> fieldTypes_;  // first word of an instruction -> type
   std::vector<TOpenNote> notes_;
   std::vector<TPendingBookmark> bookmarks_;
   bool pendingEndnote_ = false;

@@ -197,11 +197,49 @@ struct TItem {
   uint32_t Value;
 };
 
+// The items of a stream: text runs (found with memchr) and tags. A cut tag
+// at the end counts as text, as the model's scanner has it.
+void ScanItems(const TMemory& content, std::vector<TItem>& items) {
+  items.clear();
+  const uint8_t* d = content.Data();
+  size_t n = content.Size();
+  size_t at = 0;
+  while (at < n) {
+    if (d[at] == 0 && n - at >= kTagSize) {
+      items.push_back({uint32_t(at), uint32_t(kTagSize), true, d[at + 1], TagValue(d + at)});
+      at += kTagSize;
+      continue;
+    }
+    const void* z = std::memchr(d + at + 1, 0, n - at - 1);
+    size_t end = z ? size_t(static_cast<const uint8_t*>(z) - d) : n;
+    items.push_back({uint32_t(at), uint32_t(end - at), false, 0, 0});
+    at = end;
+  }
+}
+
+// Calls fn(kind, value) for every tag of a stream.
+template <class F>
+void ForEachTag(const TMemory& content, F fn) {
+  const uint8_t* d = content.Data();
+  size_t n = content.Size();
+  size_t at = 0;
+  while (at + kTagSize <= n) {
+    if (d[at] != 0) {
+      const void* z = std::memchr(d + at, 0, n - at);
+      if (!z) return;
+      at = size_t(static_cast<const uint8_t*>(z) - d);
+      continue;
+    }
+    fn(d[at + 1], TagValue(d + at));
+    at += kTagSize;
+  }
+}
+
 class TWriter {
  public:
   TWriter(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame)
       : doc_(doc), options_(options), o_(frame), used_(doc) {
-    outChar_ = DefaultCharFormat();
+    SetOut(DefaultCharFormat());
     outPar_ = DefaultParFormat();
   }
   void Write();
@@ -261,6 +299,13 @@ class TWriter {
   bool inNoteText_ = false;
   bool noteEndnote_ = false;
   int depth_ = 0;
+  // Changes of the stream's format and of the written one, so that Flush
+  // compares them only after one of them changed.
+  uint64_t fmtStamp_ = 1, outStamp_ = 1, flushedFmt_ = 0, flushedOut_ = 0;
+  void SetOut(const TCharFormat& f) {
+    outChar_ = f;
+    ++outStamp_;
+  }
   std::deque<std::vector<TItem>> pools_;  // per nesting depth; references stay valid
   std::unordered_map<uint32_t, TRangeLoc> ranges_;
   std::unordered_map<uint32_t, int32_t> listNumbers_;
@@ -269,16 +314,16 @@ class TWriter {
 };
 
 void TWriter::Locate() {
+  // Ranges are looked up for note texts and headers and footers, which
+  // lie outside the main text.
+  for (int32_t i = doc_.StoryParCount[stMain]; i < doc_.ParCount(); ++i)
+    ForEachTag(doc_.Par(i)->Content, [&](uint8_t kind, uint32_t value) {
+      if (kind == tkRangeStart)
+        ranges_[value].First = i;
+      else if (kind == tkRangeEnd)
+        ranges_[value].Last = i;
+    });
   for (int32_t i = 0; i < doc_.ParCount(); ++i) {
-    TStreamScanner s(doc_.Par(i)->Content);
-    TStreamItem it;
-    while (s.Next(it)) {
-      if (!it.IsTag) continue;
-      if (it.Kind == tkRangeStart)
-        ranges_[it.Value].First = i;
-      else if (it.Kind == tkRangeEnd)
-        ranges_[it.Value].Last = i;
-    }
     uint32_t list = uint32_t(doc_.Par(i)->Format.AutoList);
     if (list && !listNumbers_.count(list)) listNumbers_[list] = 0;
   }
@@ -851,7 +896,7 @@ void TWriter::PlainState() {
   o_.Word(kwF, used_.FontNumber(plain_.Font));
   o_.Word(kwFs, plain_.Size);
   o_.Word(kwPard);
-  outChar_ = plain_;
+  SetOut(plain_);
   outPar_ = DefaultParFormat();
 }
 
@@ -912,21 +957,29 @@ bool TWriter::UndoneLater(const std::vector<TItem>& items, size_t at, const TCha
 }
 
 void TWriter::Flush(const std::vector<TItem>& items, size_t at, const TCharFormat& fmt, bool allowGroup) {
+  // Nothing changed since the formats were last the same.
+  if (fmtStamp_ == flushedFmt_ && outStamp_ == flushedOut_) return;
   if (groupOpen_ && SameChar(fmt, groupSaved_)) {
     o_.Close();
-    outChar_ = groupSaved_;
+    SetOut(groupSaved_);
     groupOpen_ = false;
   }
-  if (SameChar(fmt, outChar_)) return;
+  if (SameChar(fmt, outChar_)) {
+    flushedFmt_ = fmtStamp_;
+    flushedOut_ = outStamp_;
+    return;
+  }
   if (allowGroup && !groupOpen_ && UndoneLater(items, at, fmt)) {
     o_.Open();
     groupSaved_ = outChar_;
     groupOpen_ = true;
   }
   CharDiff(outChar_, fmt);
-  TCharFormat keep = outChar_;
-  outChar_ = fmt;
-  outChar_.CharStyle = keep.CharStyle;
+  TCharFormat next = fmt;
+  next.CharStyle = outChar_.CharStyle;
+  SetOut(next);
+  flushedFmt_ = fmtStamp_;
+  flushedOut_ = outStamp_;
 }
 
 void TWriter::FieldStart(const TField& f, const std::vector<TItem>& items, size_t at, const TCharFormat& fmt) {
@@ -942,7 +995,7 @@ void TWriter::FieldStart(const TField& f, const std::vector<TItem>& items, size_
   o_.Open();
   CharDiff(outChar_, first);
   first.CharStyle = outChar_.CharStyle;
-  outChar_ = first;
+  SetOut(first);
   int32_t font = used_.FontNumber(first.Font);
   o_.Open();
   o_.Word(kwField);
@@ -973,7 +1026,7 @@ void TWriter::FieldEnd(uint32_t handle) {
   openFields_.pop_back();
   if (s.Symbol) --suppress_;
   o_.Raw("}}}}");
-  outChar_ = s.Char;
+  SetOut(s.Char);
   outPar_ = s.Par;
 }
 
@@ -991,7 +1044,7 @@ void TWriter::Story(int32_t first, int32_t last, bool lastMark) {
   if (groupOpen_) o_.Close();
   groupOpen_ = savedGroup;
   groupSaved_ = savedGroupState;
-  outChar_ = savedChar;
+  SetOut(savedChar);
   outPar_ = savedPar;
 }
 
@@ -1021,12 +1074,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
   while (pools_.size() <= size_t(depth_)) pools_.emplace_back();
   std::vector<TItem>& items = pools_[size_t(depth_)];
   ++depth_;
-  items.clear();
-  {
-    TStreamScanner s(p.Content);
-    TStreamItem it;
-    while (s.Next(it)) items.push_back({uint32_t(it.Offset), uint32_t(it.Length), it.IsTag, it.Kind, it.Value});
-  }
+  ScanItems(p.Content, items);
   // The number of a list paragraph, for readers that do not number lists.
   if (from == 0 && p.NumberPar && p.Format.AutoList) {
     TPar& n = *p.NumberPar;
@@ -1051,12 +1099,16 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
   const uint8_t* data = p.Content.Data();
   TCharFormat fmt = DefaultCharFormat();
   fmt.CharStyle = outChar_.CharStyle;
+  ++fmtStamp_;
   int32_t ci = 0;
   int32_t count = p.CharCount();
   for (size_t i = 0; i < items.size(); ++i) {
     const TItem& it = items[i];
     if (it.IsTag && IsFormatTag(it.Kind)) {
-      if (it.Kind != caCharStyle) fmt[it.Kind] = int32_t(it.Value);
+      if (it.Kind != caCharStyle && fmt[it.Kind] != int32_t(it.Value)) {
+        fmt[it.Kind] = int32_t(it.Value);
+        ++fmtStamp_;
+      }
       continue;
     }
     if (ci > to || (ci == to && !(it.IsTag && it.Kind == tkRangeEnd))) break;
@@ -1116,7 +1168,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
         if (it.Value == scParMark) {
           if (groupOpen_) {
             o_.Close();
-            outChar_ = groupSaved_;
+            SetOut(groupSaved_);
             groupOpen_ = false;
           }
           Par();
@@ -1131,7 +1183,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
       case tkSectionBreak: {
         if (groupOpen_) {
           o_.Close();
-          outChar_ = groupSaved_;
+          SetOut(groupSaved_);
           groupOpen_ = false;
         }
         o_.Word(kwSect);
@@ -1154,7 +1206,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
   }
   if (groupOpen_) {
     o_.Close();
-    outChar_ = groupSaved_;
+    SetOut(groupSaved_);
     groupOpen_ = false;
   }
   if (!compact_ && mark) o_.Line();
@@ -1184,14 +1236,13 @@ void TWriter::Body() {
     }
   }
   // Notes in the range.
-  bool footnotes = false, endnotes = false;
-  for (int32_t i = firstPar; i <= lastPar; ++i) {
-    TStreamScanner sc(doc_.Par(i)->Content);
-    TStreamItem it;
-    while (sc.Next(it))
-      if (it.IsTag && it.Kind == tkRangeStart)
-        if (const TField* f = FieldOf(it.Value); f && f->Kind == rkNoteRef) (f->Endnote ? endnotes : footnotes) = true;
-  }
+  bool footnotes = doc_.StoryParCount[stFootnotes] > 0, endnotes = doc_.StoryParCount[stEndnotes] > 0;
+  if (options_.RangeOnly) footnotes = endnotes = false;
+  for (int32_t i = firstPar; i <= lastPar && options_.RangeOnly; ++i)
+    ForEachTag(doc_.Par(i)->Content, [&](uint8_t kind, uint32_t value) {
+      if (kind == tkRangeStart)
+        if (const TField* f = FieldOf(value); f && f->Kind == rkNoteRef) (f->Endnote ? endnotes : footnotes) = true;
+    });
   o_.Word(kwFet, endnotes ? 1 : 0);
   if (footnotes || endnotes) {
     const char* par = compact_ ? "\\\r" : "\\par";

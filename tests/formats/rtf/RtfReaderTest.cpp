@@ -79,7 +79,7 @@ TEST(RtfReader, TextAndCharacterFormatting) {
       // A literal tab byte is a tab; other control bytes are not text.
       {"a\tb\x01\x02" "c\\par", "a{23:9}bc{P}"},
       // \plain goes back to the defaults, the language to the document's.
-      {"\\deflang1031\\b\\lang1036 x\\plain y\\par", "{2:1}{22:1036}x{2:0}{22:1031}y{P}"},
+      {"\\deflang1031\\b\\lang1036 x\\plain y\\par", "{22:1036}{2:1}x{2:0}{22:1031}y{P}"},
       // Nested table cells are cells; the fallback for readers without nested tables is skipped.
       {"A\\nestcell B\\nestcell{\\nonesttables A B\\par}\\cell\\row\\par", "A{P}"},
   };
