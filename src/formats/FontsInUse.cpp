@@ -1,6 +1,7 @@
 #include "formats/FontsInUse.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "model/Document.h"
 #include "model/Fonts.h"
@@ -15,9 +16,18 @@ TFontsInUse::TFontsInUse(TDoc& doc) {
     for (int a : {caColor, caHighlight, caUnderlineColor})
       if (f[a] != kUndefined) AddColor(f[a]);
   };
-  for (const auto& s : doc.StyleList->Styles) addFormat(s->CharDelta);
+  // Lists count when paragraphs or styles use them: the writers leave the others out.
+  std::unordered_set<uint32_t> lists;
+  for (const auto& s : doc.StyleList->Styles) {
+    addFormat(s->CharDelta);
+    if (s->AutoList) lists.insert(s->AutoList);
+    if (s->ParDelta.AutoList != kUndefined && s->ParDelta.AutoList) lists.insert(uint32_t(s->ParDelta.AutoList));
+  }
+  for (int32_t i = 0; i < doc.ParCount(); ++i)
+    if (doc.Par(i)->Format.AutoList) lists.insert(uint32_t(doc.Par(i)->Format.AutoList));
   for (const auto& l : doc.AutoLists)
-    for (const TListLevel& level : l->Levels) addFormat(level.CharDelta);
+    if (lists.count(l->Handle()))
+      for (const TListLevel& level : l->Levels) addFormat(level.CharDelta);
   for (int32_t i = 0; i < doc.ParCount(); ++i) {
     const TPar& p = *doc.Par(i);
     const uint8_t* d = p.Content.Data();

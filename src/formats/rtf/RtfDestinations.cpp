@@ -213,10 +213,11 @@ int TRtfReader::DestinationFor(const TWord& w, bool ignorable) {
   if (!IsRtfDestination(kw)) return ignorable ? kSkipGroup : kPlainGroup;
   const bool body = d == dBody && !cur_.Deleted;
   switch (kw) {
-    case kwFonttbl: return dFontTable;
-    case kwColortbl: return dColorTable;
-    case kwStylesheet: return dStyleSheet;
-    case kwInfo: return dInfo;
+    // Tables are read where documents have them, never inside one another.
+    case kwFonttbl: return d == dBody ? dFontTable : kSkipGroup;
+    case kwColortbl: return d == dBody ? dColorTable : kSkipGroup;
+    case kwStylesheet: return d == dBody ? dStyleSheet : kSkipGroup;
+    case kwInfo: return d == dBody ? dInfo : kSkipGroup;
     case kwTitle:
     case kwSubject:
     case kwAuthor:
@@ -252,12 +253,12 @@ int TRtfReader::DestinationFor(const TWord& w, bool ignorable) {
     case kwResult: return d == dObject ? dObjResult : kSkipGroup;
     case kwJpegdata: return d == dPict ? dHexData : kSkipGroup;
     case kwPicprop: return d == dPict ? dPicProp : kSkipGroup;
-    case kwListtable: return dListTable;
+    case kwListtable: return d == dBody ? dListTable : kSkipGroup;
     case kwList: return d == dListTable ? dList : kSkipGroup;
     case kwListlevel: return d == dList || d == dLfoLevel ? dListLevel : kSkipGroup;
     case kwLeveltext: return d == dListLevel ? dCollect : kSkipGroup;
-    case kwListpicture: return dListPicture;
-    case kwListoverridetable: return dOverrideTable;
+    case kwListpicture: return d == dBody || d == dListTable ? dListPicture : kSkipGroup;
+    case kwListoverridetable: return d == dBody ? dOverrideTable : kSkipGroup;
     case kwListoverride: return d == dOverrideTable ? dOverride : kSkipGroup;
     case kwLfolevel: return d == dOverride ? dLfoLevel : kSkipGroup;
     case kwPn: return body ? dPn : kSkipGroup;
@@ -338,7 +339,7 @@ bool TRtfReader::EnterDest(const TWord& w, int dest) {
       break;
     case dListLevel:
       if (parent == dList) {
-        level_ = levelCount_ < kListLevels ? &list_->Levels[size_t(levelCount_)] : nullptr;
+        level_ = list_ && levelCount_ < kListLevels ? &list_->Levels[size_t(levelCount_)] : nullptr;
         ++levelCount_;
       } else {
         level_ = cur_.Data >= 0 && cur_.Data < kListLevels ? &ovr_.Levels[size_t(cur_.Data)] : nullptr;
@@ -484,6 +485,7 @@ void TRtfReader::FinishStyleSheet() {
       normal.ParDelta = s.ParDelta;
       normal.HotKey = s.HotKey;
       normal.AutoList = s.AutoList;
+      normal.ListLevel = s.ListLevel;
       normalTaken = true;
       indexOf[i] = 0;
       continue;
@@ -493,8 +495,12 @@ void TRtfReader::FinishStyleSheet() {
     indexOf[i] = s.Index;
     list.Styles.push_back(std::move(fs.Style));
   }
-  for (size_t i = 0; i < styles_.size(); ++i)
-    if (indexOf[i] >= 0) styleMap_.push_back({styles_[i].Number, indexOf[i], styles_[i].IsChar});
+  styleLists_.clear();
+  for (size_t i = 0; i < styles_.size(); ++i) {
+    if (indexOf[i] < 0) continue;
+    styleMap_.push_back({styles_[i].Number, indexOf[i], styles_[i].IsChar});
+    if (styles_[i].ListOverride >= 0) styleLists_.push_back({indexOf[i], styles_[i].ListOverride});
+  }
   // Unnamed styles get "Style 1", "Style 2" ... (the first numbers not in use).
   int next = 1;
   for (auto& s : list.Styles) {

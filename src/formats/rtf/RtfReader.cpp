@@ -337,6 +337,15 @@ void TRtfReader::Run() {
   }
   // A file cut short: close what is open.
   while (!stack_.empty()) CloseGroup();
+  for (const auto& [index, number] : styleLists_) {
+    TStyle* style = doc_.StyleList->Style(index);
+    if (!style) continue;
+    uint32_t handle = 0;
+    for (const auto& o : overrides_)
+      if (o.first == number) handle = o.second;
+    style->AutoList = handle;
+    style->ParDelta.AutoList = int32_t(handle);
+  }
   CloseBookmarksOf(main_);
   TParFormat last = cur_.Par;
   last.TabTable = InternTabs(tabs_);
@@ -711,6 +720,7 @@ void TRtfReader::Word(const TWord& w) {
       if (kw == kwFn && p >= 1 && p <= 24) keyCode_ = p + 111;
       return;
     case dList:
+      if (!list_) return;
       if (kw == kwListid) list_->ListId = p;
       if (kw == kwListsimple) list_->Simple = on ? 1 : 0;
       return;
@@ -992,9 +1002,14 @@ void TRtfReader::ParWord(const TWord& w) {
       for (const auto& o : overrides_)
         if (o.first == p) handle = o.second;
       SetPar(paAutoList, int32_t(handle));
+      // The list table usually follows the style sheet: resolved at the end.
+      if (cur_.Dest == dStyleEntry) style_.ListOverride = p;
       return;
     }
-    case kwIlvl: SetPar(paListLevel, std::clamp(p, 0, kListLevels - 1)); return;
+    case kwIlvl:
+      SetPar(paListLevel, std::clamp(p, 0, kListLevels - 1));
+      if (cur_.Dest == dStyleEntry && style_.Style) style_.Style->ListLevel = std::clamp(p, 0, kListLevels - 1);
+      return;
     case kwTqc: tabKind_ = 1; return;
     case kwTqr: tabKind_ = 2; return;
     case kwTqdec: tabKind_ = 3; return;

@@ -92,6 +92,7 @@ struct TFileStyle {
   bool IsSection = false;
   int32_t Base = 222;
   int32_t Next = -1;
+  int32_t ListOverride = -1;  // \ls number, resolved once the list table is read
   std::unique_ptr<TStyle> Style;
 };
 
@@ -268,6 +269,7 @@ class TRtfReader {
   int32_t red_ = -1, green_ = -1, blue_ = -1;
   std::vector<TFileStyle> styles_;
   std::vector<TStyleNumber> styleMap_;  // file style number -> list index
+  std::vector<std::pair<int32_t, int32_t>> styleLists_;  // style list index -> the \ls number it names
   int32_t firstFont_ = -1;
   TFileStyle style_;
   int32_t keyMods_ = 0, keyCode_ = 0;

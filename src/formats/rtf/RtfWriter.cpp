@@ -28,7 +28,7 @@ struct TByteClasses {
   uint8_t Class[256];
   TByteClasses() {
     for (int i = 0; i < 256; ++i) Class[i] = i < 0x20 || i >= 0x80 ? 1 : 0;
-    Class['\\'] = Class['{'] = Class['}'] = 2;
+    Class[uint8_t('\\')] = Class[uint8_t('{')] = Class[uint8_t('}')] = 2;
   }
 };
 const TByteClasses kBytes;
@@ -608,6 +608,11 @@ void TWriter::StyleSheet() {
     TParFormat pd = s.ParDelta;
     pd.Style = kUndefined;
     if (s.StyleId >= 1 && s.StyleId <= 9) pd.OutlineLevel = kUndefined;
+    // The style's own list.
+    if (s.AutoList && (pd.AutoList == kUndefined || pd.AutoList == 0)) {
+      pd.AutoList = int32_t(s.AutoList);
+      pd.ListLevel = s.ListLevel;
+    }
     ParWords(TParFormat::Undefined(), pd, true);
     std::string name = s.Name;
     if (s.StyleId >= 1 && s.StyleId <= 9)

@@ -295,6 +295,7 @@ TEST(RtfReader, FieldsAndBookmarks) {
 
 TEST(RtfReader, Lists) {
   auto doc = ReadRtfText(Rtf(
+      "{\\stylesheet{Normal;}{\\s1\\ls2\\ilvl1 Listed;}}"
       "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc1\\levelfollow1\\levelstartat3"
       "{\\leveltext\\'03\\'00.\\u8226 ?;}{\\levelnumbers\\'01;}\\fi-360\\li720\\b\\lang1036}"
       "{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}\\f1}{\\listname L;}\\listid7}"
@@ -325,6 +326,9 @@ TEST(RtfReader, Lists) {
   EXPECT_EQ(doc->AutoLists[1]->Levels[0].StartAt, 9);
   EXPECT_EQ(doc->AutoLists[1]->OverrideNumbers, (std::vector<int32_t>{3}));
   EXPECT_EQ(doc->AutoLists[2]->Simple, 1);
+  // A style names a list of the table that follows the style sheet.
+  EXPECT_EQ(doc->StyleList->Style(1)->AutoList, l1.Handle());
+  EXPECT_EQ(doc->StyleList->Style(1)->ListLevel, 1);
   EXPECT_EQ(doc->Par(0)->Format.AutoList, int32_t(l1.Handle()));
   EXPECT_EQ(doc->Par(0)->Format.ListLevel, 1);
   EXPECT_EQ(doc->Par(1)->Format.AutoList, int32_t(doc->AutoLists[1]->Handle()));
@@ -354,6 +358,10 @@ TEST(RtfReader, HostileInput) {
   // Binary data longer than the file, a huge \uc and a huge \bin do not run away.
   ReadRtfText("{\\rtf1 a\\bin99999999999 b}");
   ReadRtfText("{\\rtf1 \\uc999999999\\u65 abc}");
+  // Tables inside tables are skipped.
+  auto nested = ReadRtfText(
+      "{\\rtf1{\\*\\listtable{\\list{\\*\\listtable{\\list\\listid1}}\\listid2{\\stylesheet{\\s1 S;}}}}x\\par}");
+  EXPECT_EQ(nested->StyleList->Count(), 1);
   auto words = ReadRtfText("{\\rtf1 \\" + std::string(100, 'x') + "9999 text}");
   EXPECT_EQ(Notation(words->Par(0)->Content), "text{P}");
 }

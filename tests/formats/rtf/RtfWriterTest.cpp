@@ -137,3 +137,14 @@ TEST(RtfWriter, Range) {
     EXPECT_EQ(texts, c.texts) << c.range.Start.Par << ":" << c.range.Start.Char;
   }
 }
+
+TEST(RtfWriter, ListsOnlyWhatIsUsed) {
+  // A list no paragraph or style uses is left out, and so is its font.
+  auto doc = ReadRtfText(
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Wingdings;}}"
+      "{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01\\'a7;}\\f1}\\listid3}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid3\\ls1}}text\\par}");
+  std::string out = WriteRtfText(*doc);
+  EXPECT_FALSE(Has(out, "Wingdings"));
+  EXPECT_FALSE(Has(out, "listtable"));
+}
