@@ -272,7 +272,8 @@ std::unique_ptr<TSharedFont> TFontManager::MakeFont(const TCharFormat& format, i
       SetUserSubstitution(entry.Name, fallback);
     }
   }
-  return std::make_unique<TSharedFont>(std::move(loaded), format, zoom, resolution_, entry.Charset);
+  bool symbolEncoding = entry.Charset == kSymbolCharset && SameText(entry.Name, "Symbol");
+  return std::make_unique<TSharedFont>(std::move(loaded), format, zoom, resolution_, entry.Charset, symbolEncoding);
 }
 
 TSharedFont& TFontManager::SelectFont(const TCharFormat& format, int32_t zoom) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/CodePages.h"
+#include "model/SymbolEncoding.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ const TKerningTable& TFontFace::Kerning() {
 }
 
 TSharedFont::TSharedFont(std::shared_ptr<TFontFace> face, const TCharFormat& format, int32_t zoom,
-                         int32_t resolution, int charset)
+                         int32_t resolution, int charset, bool symbolEncoding)
     : Format(format), NominalSize(format.Size), Zoom(zoom), Charset(charset), face_(std::move(face)) {
   Format.Size = int32_t(MulDivRound(format.Size, zoom, 100));
   EmHeight = EmPixels(format.Size, zoom, resolution);
@@ -95,7 +96,10 @@ TSharedFont::TSharedFont(std::shared_ptr<TFontFace> face, const TCharFormat& for
   int page = codepage::DecodingPage(charset);
   for (int b = 0; b < 256; ++b) {
     char32_t ch = codepage::Decode(page, uint8_t(b));
-    if (face_->Symbol() && face_->Glyph(0xF000 + b)) ch = char32_t(0xF000 + b);
+    if (face_->Symbol() && face_->Glyph(0xF000 + b))
+      ch = char32_t(0xF000 + b);
+    else if (symbolEncoding && !face_->Symbol() && SymbolFontChar(uint8_t(b)))
+      ch = SymbolFontChar(uint8_t(b));
     byteChars_[b] = ch;
     Widths[b] = ScaleX(face_->Advance(ch));
   }

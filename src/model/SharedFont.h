@@ -57,8 +57,10 @@ class TFontFace {
 class TSharedFont {
  public:
   // `format` is the format the font is made for; `zoom` scales its size.
+  // With `symbolEncoding`, bytes are the Symbol font's (drawn with a text
+  // font when the face is not a symbol font).
   TSharedFont(std::shared_ptr<TFontFace> face, const TCharFormat& format, int32_t zoom, int32_t resolution,
-              int charset);
+              int charset, bool symbolEncoding = false);
 
   TCharFormat Format;   // the format it was made for, Size at the zoomed value
   int32_t NominalSize;  // Size of the format before zooming

@@ -100,7 +100,14 @@ TFontFallbackMetrics TQtFontDesign::FallbackMetrics() const {
 std::vector<TFontFamilyInfo> TQtFontPlatform::Families() {
   std::vector<TFontFamilyInfo> out;
   for (const QString& family : QFontDatabase::families()) {
+    // fontconfig's generic names stand for whatever it prefers: not fonts a document can name.
+    static const char* const kGeneric[] = {"Sans", "Sans Serif", "Serif", "Mono", "Monospace", "System-ui",
+                                           "Cursive", "Fantasy", "Emoji", "Math"};
     if (QFontDatabase::isPrivateFamily(family)) continue;
+    bool generic = false;
+    for (const char* g : kGeneric)
+      if (family.compare(QLatin1String(g), Qt::CaseInsensitive) == 0) generic = true;
+    if (generic) continue;
     TFontFamilyInfo info;
     info.Name = family.toStdString();
     for (QFontDatabase::WritingSystem ws : QFontDatabase::writingSystems(family)) AddCharsets(ws, info.Charsets);

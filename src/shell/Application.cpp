@@ -9,6 +9,7 @@
 #include "base/Prompt.h"
 #include "platform/QtPrompter.h"
 #include "shell/MainForm.h"
+#include "shell/TextEngine.h"
 #include "shell/Version.h"
 
 namespace {
@@ -46,6 +47,7 @@ void TApplication::StartUp() {
   std::vector<std::string> args;
   for (int i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
   commandLine_ = TCommandLine(std::move(args));
+  CreateTextEngine(this);
 
   mainForm_ = new TMainForm();
   mainForm_->SetCloseWithoutQuestions(commandLine_.Has(swShutDown));
@@ -70,6 +72,7 @@ void TApplication::ShutDown() {
   terminating_ = true;
   delete mainForm_;
   mainForm_ = nullptr;
+  DestroyTextEngine();
 }
 
 int TApplication::Run() {

@@ -235,6 +235,12 @@ TEST_F(FontRegistry, SharedFontStylesScaleAndFallback) {
   TSharedFont& s = fonts->SelectFont(Fmt(3), 100);
   EXPECT_TRUE(s.Symbol());
   EXPECT_EQ(s.ByteChar(0x41), char32_t(0xF041));
+  // Without a symbol font, "Symbol" text is drawn through the Symbol encoding.
+  TSharedFont& greek = fonts->SelectFont(Fmt(fonts->Find("Symbol")), 100);
+  EXPECT_FALSE(greek.Symbol());
+  EXPECT_EQ(greek.ByteChar('a'), U'\x3b1');
+  EXPECT_EQ(greek.ByteChar(0xB7), U'\x2022');
+  EXPECT_EQ(greek.ByteChar(0x80), U'\x20ac');  // undefined there: the code page's character
   // A font index outside the registry measures as the default sans font.
   EXPECT_EQ(fonts->SelectFont(Fmt(999), 100).FaceName(), "Arial");
 }
