@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "base/Format.h"
+#include "base/ManagerSlot.h"
 #include "model/Formats.h"
 
 namespace {
-TColorManager* g_manager = nullptr;
-std::unique_ptr<TColorManager> g_fallback;
+TManagerSlot<TColorManager> g_slot;
 
 constexpr std::array<int32_t, kColorSlotCount> kFixedDefaults = {
     0xFFFFFF,  // page
@@ -74,9 +74,7 @@ void TColorPalette::Reset(const TColorScheme& scheme, const std::array<int32_t, 
 
 TColorManager::TColorManager() : defaults_(kFixedDefaults) { palette_.Reset(scheme_, defaults_); }
 
-TColorManager::~TColorManager() {
-  if (g_manager == this) g_manager = nullptr;
-}
+TColorManager::~TColorManager() { g_slot.Forget(this); }
 
 void TColorManager::SetScheme(const TColorScheme& scheme) {
   scheme_ = scheme;
@@ -100,10 +98,6 @@ std::string ColorName(int32_t color) {
   return Format("RGB %d %d %d", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
 }
 
-TColorManager& ColorManager() {
-  if (g_manager) return *g_manager;
-  if (!g_fallback) g_fallback = std::make_unique<TColorManager>();
-  return *g_fallback;
-}
+TColorManager& ColorManager() { return g_slot.Get(); }
 
-void SetColorManager(TColorManager* manager) { g_manager = manager; }
+void SetColorManager(TColorManager* manager) { g_slot.Install(manager); }

@@ -50,7 +50,8 @@ std::vector<TKerningTable::TRange> ReadCoverage(TByteReader r) {
       if (last >= first) out.push_back({first, last, base, 1});
     }
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.First < b.First; });
+  auto byFirst = [](const auto& a, const auto& b) { return a.First < b.First; };
+  if (!std::is_sorted(out.begin(), out.end(), byFirst)) std::sort(out.begin(), out.end(), byFirst);
   return out;
 }
 
@@ -71,7 +72,8 @@ std::vector<TKerningTable::TRange> ReadClassDef(TByteReader r) {
       if (cls && last >= first) out.push_back({first, last, cls, 0});
     }
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.First < b.First; });
+  auto byFirst = [](const auto& a, const auto& b) { return a.First < b.First; };
+  if (!std::is_sorted(out.begin(), out.end(), byFirst)) std::sort(out.begin(), out.end(), byFirst);
   return out;
 }
 
@@ -87,7 +89,7 @@ int RangeValue(const std::vector<TKerningTable::TRange>& ranges, uint32_t glyph)
 
 // Work allowed for one GPOS table: hostile tables can point many offsets at
 // the same large subtable.
-constexpr size_t kGposBudget = size_t(1) << 22;
+constexpr size_t kGposBudget = size_t(1) << 20;
 
 void Spend(size_t& budget, size_t n) {
   if (n > budget) {
@@ -293,8 +295,11 @@ void TKerningTable::LoadGpos(std::string_view gpos) {
                 pairs.push_back({second, XAdvance(At(set, set.Pos()), vf1)});
                 set.Skip(recordSize);
               }
-              std::stable_sort(pairs.begin(), pairs.end(),
-                               [](const auto& a, const auto& b) { return a.first < b.first; });
+              auto bySecond = [](const auto& a, const auto& b) { return a.first < b.first; };
+              if (!std::is_sorted(pairs.begin(), pairs.end(), bySecond)) {
+                Spend(budget, n);  // fonts keep their pair sets sorted; damaged ones cost more
+                std::stable_sort(pairs.begin(), pairs.end(), bySecond);
+              }
               st.Sets.push_back(std::move(pairs));
             }
           } else if (st.Format == 2) {

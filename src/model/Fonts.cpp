@@ -6,12 +6,12 @@
 #include "base/CodePages.h"
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "base/ManagerSlot.h"
 #include "base/Prompt.h"
 #include "model/Kerning.h"
 
 namespace {
-TFontManager* g_manager = nullptr;
-std::unique_ptr<TFontManager> g_fallback;
+TManagerSlot<TFontManager> g_slot;
 const TRegFont kNoFont{};
 
 std::string Lower(std::string_view s) {
@@ -38,9 +38,7 @@ bool SameFont(const TSharedFont& f, const TCharFormat& format, int32_t zoom) {
 
 TFontManager::TFontManager(TFontPlatform* platform) : platform_(platform) {}
 
-TFontManager::~TFontManager() {
-  if (g_manager == this) g_manager = nullptr;
-}
+TFontManager::~TFontManager() { g_slot.Forget(this); }
 
 void TFontManager::SetPlatform(TFontPlatform* platform) {
   platform_ = platform;
@@ -305,16 +303,15 @@ void TFontManager::ClearSharedFonts() {
 }
 
 TFontManager& FontManager() {
-  if (g_manager) return *g_manager;
-  if (!g_fallback) {
-    g_fallback = std::make_unique<TFontManager>();
-    int arial = g_fallback->Add("Arial", 0);
-    int times = g_fallback->Add("Times New Roman", 0);
-    g_fallback->Add("Symbol", kSymbolCharset);
-    g_fallback->SetDefaultFonts(arial, times);
+  return g_slot.Get([] {
+    auto fonts = std::make_unique<TFontManager>();
+    int arial = fonts->Add("Arial", 0);
+    int times = fonts->Add("Times New Roman", 0);
+    fonts->Add("Symbol", kSymbolCharset);
+    fonts->SetDefaultFonts(arial, times);
     SetDefaultBoldFont(arial);
-  }
-  return *g_fallback;
+    return fonts;
+  });
 }
 
-void SetFontManager(TFontManager* manager) { g_manager = manager; }
+void SetFontManager(TFontManager* manager) { g_slot.Install(manager); }

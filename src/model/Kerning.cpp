@@ -1,10 +1,10 @@
 #include "model/Kerning.h"
 
+#include "base/ManagerSlot.h"
 #include "model/Fonts.h"
 
 namespace {
-TKerningManager* g_manager = nullptr;
-std::unique_ptr<TKerningManager> g_fallback;
+TManagerSlot<TKerningManager> g_slot;
 
 bool Matches(const TKerningPairs& p, const TCharFormat& f, int32_t zoom) {
   auto on = [](int32_t v) { return v != 0 && v != kUndefined; };
@@ -34,9 +34,7 @@ int32_t TKerningPairs::Amount(char32_t first, char32_t second) const {
 
 TKerningManager::TKerningManager() = default;
 
-TKerningManager::~TKerningManager() {
-  if (g_manager == this) g_manager = nullptr;
-}
+TKerningManager::~TKerningManager() { g_slot.Forget(this); }
 
 TKerningPairs& TKerningManager::Pairs(const TCharFormat& format, int32_t zoom) {
   if (last_ && Matches(*last_, format, zoom)) return *last_;
@@ -51,10 +49,6 @@ void TKerningManager::Clear() {
   last_ = nullptr;
 }
 
-TKerningManager& KerningManager() {
-  if (g_manager) return *g_manager;
-  if (!g_fallback) g_fallback = std::make_unique<TKerningManager>();
-  return *g_fallback;
-}
+TKerningManager& KerningManager() { return g_slot.Get(); }
 
-void SetKerningManager(TKerningManager* manager) { g_manager = manager; }
+void SetKerningManager(TKerningManager* manager) { g_slot.Install(manager); }

@@ -88,6 +88,8 @@ class TSharedFont {
   void WideWidths(const char16_t* text, size_t count, int32_t* out);
   // The character drawn for byte `b` (symbol fonts use the U+F0xx range).
   char32_t ByteChar(uint8_t b) const { return byteChars_[b]; }
+  // The glyph painting draws for a character, at the positions layout gave.
+  uint32_t Glyph(char32_t ch) const { return face_->Glyph(ch); }
   // A length in design units as pixels of this font (horizontal scale applied).
   int32_t ScaleX(int32_t design) const;
   int32_t ScaleY(int32_t design) const;

@@ -5,14 +5,14 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "base/ManagerSlot.h"
 #include "base/Prompt.h"
 #include "model/Fonts.h"
 #include "model/ListInfo.h"
 #include "model/StyleNames.h"
 
 namespace {
-TStyleManager* g_manager = nullptr;
-std::unique_ptr<TStyleManager> g_fallback;
+TManagerSlot<TStyleManager> g_slot;
 
 TStyle Named(int32_t id, int32_t base, int32_t next) {
   TStyle s;
@@ -133,9 +133,7 @@ TStyleManager::TStyleManager() : builtIn_(std::make_unique<TStyleList>()) {
   l.Renumber();
 }
 
-TStyleManager::~TStyleManager() {
-  if (g_manager == this) g_manager = nullptr;
-}
+TStyleManager::~TStyleManager() { g_slot.Forget(this); }
 
 void TStyleManager::Register(TStyleList& list) const {
   list.Renumber();
@@ -176,10 +174,6 @@ bool ImportStyles(TStyleList& dest, const TStyleList& source, const std::vector<
   return true;
 }
 
-TStyleManager& StyleManager() {
-  if (g_manager) return *g_manager;
-  if (!g_fallback) g_fallback = std::make_unique<TStyleManager>();
-  return *g_fallback;
-}
+TStyleManager& StyleManager() { return g_slot.Get(); }
 
-void SetStyleManager(TStyleManager* manager) { g_manager = manager; }
+void SetStyleManager(TStyleManager* manager) { g_slot.Install(manager); }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "base/ManagerSlot.h"
+
 namespace {
-TTabManager* g_manager = nullptr;
-std::unique_ptr<TTabManager> g_fallback;
+TManagerSlot<TTabManager> g_slot;
 const TTabTable kEmpty{};
 
 bool ByPos(uint32_t a, uint32_t b) { return TabPos(a) < TabPos(b); }
@@ -56,9 +57,7 @@ uint32_t TTabTable::NextStop(int32_t pos) const {
 
 TTabManager::TTabManager() = default;
 
-TTabManager::~TTabManager() {
-  if (g_manager == this) g_manager = nullptr;
-}
+TTabManager::~TTabManager() { g_slot.Forget(this); }
 
 const TTabTable& TTabManager::Table(int index) const {
   if (index < 0 || index >= Count()) return kEmpty;
@@ -110,10 +109,6 @@ const TTabTable& TTabManager::Prepare(int index, int32_t defaultWidth, int32_t r
   return work_;
 }
 
-TTabManager& TabManager() {
-  if (g_manager) return *g_manager;
-  if (!g_fallback) g_fallback = std::make_unique<TTabManager>();
-  return *g_fallback;
-}
+TTabManager& TabManager() { return g_slot.Get(); }
 
-void SetTabManager(TTabManager* manager) { g_manager = manager; }
+void SetTabManager(TTabManager* manager) { g_slot.Install(manager); }

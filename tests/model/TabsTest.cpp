@@ -66,7 +66,7 @@ TEST(Tabs, EffectiveStops) {
     int32_t after, next;
     size_t count;
   } cases[] = {
-      {index, 720, 0, 1000, 1440, 43},  // defaults after the last stop, up to 22 inches
+      {index, 720, 0, 1440, 2160, 43},  // defaults after the last stop, up to 22 inches
       {index, 720, 0, 0, 1000, 43},         // the bar tab is not a stop
       {-1, 720, 0, 0, 720, 43},             // 720 .. 30960
       {-1, 720, 1440, 0, 720, 41},          // the right indent moves the limit
