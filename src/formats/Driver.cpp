@@ -18,6 +18,7 @@
 #include "model/Fields.h"
 #include "model/Lists.h"
 #include "model/Sections.h"
+#include "model/StyleManager.h"
 
 namespace {
 // Packages are read whole; anything larger is not a document we can hold.
@@ -170,6 +171,8 @@ void FinishReading(TReadContext& c) {
   }
   TrimMainText(doc);
   TakeStories(c);
+  // The style sheet read: built-in styles known by name, broken links cut.
+  StyleManager().Register(*doc.StyleList);
   RebuildSectionRanges(doc);
   for (int32_t i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Normalize();
   c.Options.ParCount = doc.StoryParCount[stMain];

@@ -141,14 +141,14 @@ bool SameLevel(const TListLevel& a, const TListLevel& b) {
 }  // namespace
 
 int32_t TRtfReader::RegisterFont(const std::string& name, int charset) {
-  TFontManager& fm = FontManager();
-  int i = fm.Find(name, charset);
-  return i >= 0 ? i : fm.Add(name, charset);
+  return FontManager().Register(name, charset);
 }
 
 int32_t TRtfReader::OtherCharset(int32_t font, int charset) {
-  const std::string& name = FontManager().Name(font);
-  return name.empty() ? font : RegisterFont(name, charset);
+  TFontManager& fm = FontManager();
+  if (font < 0 || font >= fm.Count()) return font;
+  int other = fm.SameFamily(fm.Font(font).FontId, charset);
+  return other >= 0 ? other : font;
 }
 
 std::string TRtfReader::Utf8(const std::u16string& s) const { return Utf16ToUtf8(s); }
@@ -662,8 +662,7 @@ void TRtfReader::FinishField() {
         ParseSymbol(f.Field->Text, ch, font, unicode);
         SyncFormat();
         if (!font.empty()) {
-          int index = FontManager().Find(font);
-          b.SetAttr(caFont, index >= 0 ? index : RegisterFont(font, kSymbolCharset));
+          b.SetAttr(caFont, RegisterFont(font, -1));
           charDirty_ = true;
         }
         if (ch >= 32 && ch < 256) {

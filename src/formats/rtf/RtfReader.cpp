@@ -11,6 +11,7 @@
 #include "formats/rtf/RtfReaderCore.h"
 #include "model/Fonts.h"
 #include "model/Language.h"
+#include "model/Tabs.h"
 
 namespace rtfread {
 namespace {
@@ -1034,17 +1035,16 @@ void TRtfReader::ParWord(const TWord& w) {
 
 void TRtfReader::AddTab(int32_t pos, int kind) {
   std::vector<uint32_t>& stops = cur_.Dest == dListLevel ? levelTabs_ : tabs_;
-  if (stops.size() >= 64) return;
-  uint32_t stop = uint32_t(std::clamp(pos, 15, 0xFFFFFF)) | uint32_t(kind) << 24 | uint32_t(tabLeader_) << 28;
-  stops.push_back(stop);
+  if (stops.size() >= size_t(TabManager().MaxStops())) return;
+  stops.push_back(MakeTab(pos, kind, tabLeader_));
   if (cur_.Dest == dListLevel && level_ && IsLevelWord(curKw_)) level_->ParDelta.TabTable = kUndefined;
 }
 
 int32_t TRtfReader::InternTabs(std::vector<uint32_t>& stops) {
-  // Tab tables live in the application's tab store, which the program does
-  // not have yet: paragraphs keep the default stops.
-  (void)stops;
-  return -1;
+  if (stops.empty()) return -1;
+  TTabTable table;
+  for (uint32_t stop : stops) table.Add(stop);
+  return TabManager().Intern(table);
 }
 
 void TRtfReader::EndParagraph(bool sectionBreak) {

@@ -17,6 +17,7 @@
 #include "model/Lists.h"
 #include "model/Sections.h"
 #include "model/Styles.h"
+#include "model/Tabs.h"
 
 const char* const kRtfGenerator = "Korvelin Word Processor 1.6.5.9;";
 
@@ -386,7 +387,12 @@ void TWriter::FontTable() {
     int32_t font = used_.Fonts()[i];
     o_.Open();
     o_.Word(kwF, int64_t(i));
-    o_.Word(kwFcharset, fm.Charset(font));
+    // The default character set stands for the one of the installed family.
+    int charset = fm.Charset(font);
+    const TRegFont& entry = fm.Font(font);
+    if (charset == 1 && entry.FamilyIndex >= 0 && size_t(entry.FamilyIndex) < fm.Families().size())
+      charset = fm.Families()[size_t(entry.FamilyIndex)].Charset;
+    o_.Word(kwFcharset, charset);
     // Names are UTF-8 inside the program; the file gets them in the font's
     // code page, or as \u where it has no byte for a character.
     std::u16string name = Utf8ToUtf16(fm.Name(font));
@@ -544,6 +550,23 @@ void TWriter::ParWords(const TParFormat& from, const TParFormat& to, bool styleE
     const TStyle* style = doc_.StyleList->Style(styleEntry ? -1 : to.Style);
     bool heading = style && style->StyleId >= 1 && style->StyleId <= 9;
     if (!heading && !(styleEntry && to.OutlineLevel == 9)) o_.Word(kwOutlinelevel, to.OutlineLevel);
+  }
+  if (changed(paTabTable) && to.TabTable >= 0) {
+    for (uint32_t stop : TabManager().Table(to.TabTable).Stops) {
+      int kind = TabKind(stop);
+      if (kind == tabBar) {
+        o_.Word(kwTb, TabPos(stop));
+        continue;
+      }
+      if (kind == tabList) o_.Word(kwJclisttab);
+      if (kind == tabCenter) o_.Word(kwTqc);
+      if (kind == tabRight) o_.Word(kwTqr);
+      if (kind == tabDecimal) o_.Word(kwTqdec);
+      static const int kLeaders[] = {kwNone, kwTldot, kwTlhyph, kwTlul};
+      int leader = TabLeader(stop);
+      if (leader >= 1 && leader <= 3) o_.Word(kLeaders[leader]);
+      o_.Word(kwTx, TabPos(stop));
+    }
   }
   if (changed(paAutoList)) {
     int32_t n = ListNumber(uint32_t(to.AutoList));
@@ -1100,7 +1123,14 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
     }
     o_.Close();
   }
-  ParagraphFormat(p.Format);
+  TParFormat want = p.Format;
+  // A hanging list paragraph gets a list tab at its left indent, for
+  // readers that place the text after the number by it.
+  if (want.AutoList && want.FirstIndent < 0 && want.LeftIndent > 0) {
+    TTabTable tabs = TabManager().Table(want.TabTable);
+    if (tabs.Add(MakeTab(want.LeftIndent, tabList))) want.TabTable = TabManager().Intern(tabs);
+  }
+  ParagraphFormat(want);
   const uint8_t* data = p.Content.Data();
   TCharFormat fmt = DefaultCharFormat();
   fmt.CharStyle = outChar_.CharStyle;

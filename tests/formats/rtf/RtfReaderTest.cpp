@@ -146,7 +146,8 @@ TEST(RtfReader, StyleSheet) {
   EXPECT_EQ(list.Style(0)->CharDelta.Size, 20);
   EXPECT_EQ(list.Style(0)->ParDelta.WidowControl, 1);
   const TStyle& h1 = *list.Style(1);
-  EXPECT_EQ(h1.Name, "heading 1");
+  EXPECT_EQ(h1.Name, "Heading 1");  // built-in names in their own spelling
+  EXPECT_EQ(h1.StyleId, 1);
   EXPECT_EQ(h1.BaseStyle, 0);
   EXPECT_EQ(h1.NextStyle, 0);
   EXPECT_EQ(h1.CharDelta.Bold, 1);
