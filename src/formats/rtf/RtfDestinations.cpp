@@ -315,7 +315,12 @@ bool TRtfReader::EnterDest(const TWord& w, int dest) {
       break;
     case dBody:
       if (kw == kwFootnote) return StartNote();
-      if (kw == kwFldrslt) break;
+      if (kw == kwFldrslt) {
+        if (cur_.Data >= 0 && size_t(cur_.Data) < fields_.size() && fields_[size_t(cur_.Data)].Field &&
+            fields_[size_t(cur_.Data)].Field->FieldType == ftToc)
+          cur_.Toc = true;
+        break;
+      }
       return StartHeader(kw);
     case dPict:
       inPict_ = true;
@@ -539,6 +544,7 @@ void TRtfReader::FinishStyleSheet() {
     }
   }
   styles_.clear();
+  hyperlinkStyle_ = list.Find("Hyperlink");
 }
 
 // ---------------------------------------------------------------- text groups

@@ -867,6 +867,9 @@ void TRtfReader::Word(const TWord& w) {
 }
 
 void TRtfReader::SetChar(int attr, int32_t value) {
+  // Table of contents entries do not take the look of their hyperlinks.
+  if (cur_.Toc && hyperlinkStyle_ >= 0 && attr != caCharStyle && cur_.Char.CharStyle == hyperlinkStyle_)
+    if (const TStyle* h = doc_.StyleList->Style(hyperlinkStyle_); h && h->CharDelta[attr] == value) return;
   if (cur_.Char[attr] != value) {
     cur_.Char[attr] = value;
     charDirty_ = true;

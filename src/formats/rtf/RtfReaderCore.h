@@ -73,6 +73,7 @@ struct TState {
   bool Opens = false;      // this group opened its destination
   bool Deleted = false;
   bool UprPending = false; // the next group is the 8-bit half of \upr
+  bool Toc = false;        // inside the result of a table of contents
 };
 
 struct TWord {
@@ -271,6 +272,7 @@ class TRtfReader {
   std::vector<TStyleNumber> styleMap_;  // file style number -> list index
   std::vector<std::pair<int32_t, int32_t>> styleLists_;  // style list index -> the \ls number it names
   int32_t firstFont_ = -1;
+  int32_t hyperlinkStyle_ = -1;  // list index of the "Hyperlink" character style
   TFileStyle style_;
   int32_t keyMods_ = 0, keyCode_ = 0;
 

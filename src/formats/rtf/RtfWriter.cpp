@@ -286,6 +286,7 @@ class TWriter {
   TCharFormat plain_;  // the character state after \plain\fN\fsN
   TCharFormat outChar_;
   TParFormat outPar_;
+  TParFormat parWant_;  // the formatting of the paragraph being written
   bool groupOpen_ = false;
   TCharFormat groupSaved_;
   struct TSaved {
@@ -1056,11 +1057,14 @@ void TWriter::FieldEnd(uint32_t handle) {
   o_.Raw("}}}}");
   SetOut(s.Char);
   outPar_ = s.Par;
+  // A result that spans paragraphs leaves the reader with the paragraph
+  // formatting of the field's start: the paragraph being written takes its own again.
+  if (!(outPar_ == parWant_)) ParagraphFormat(parWant_);
 }
 
 void TWriter::Story(int32_t first, int32_t last, bool lastMark) {
   TCharFormat savedChar = outChar_;
-  TParFormat savedPar = outPar_;
+  TParFormat savedPar = outPar_, savedWant = parWant_;
   bool savedGroup = groupOpen_;
   TCharFormat savedGroupState = groupSaved_;
   groupOpen_ = false;
@@ -1074,6 +1078,7 @@ void TWriter::Story(int32_t first, int32_t last, bool lastMark) {
   groupSaved_ = savedGroupState;
   SetOut(savedChar);
   outPar_ = savedPar;
+  parWant_ = savedWant;
 }
 
 void TWriter::NoteText(const TField& ref) {
@@ -1131,6 +1136,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
     if (tabs.Add(MakeTab(want.LeftIndent, tabList))) want.TabTable = TabManager().Intern(tabs);
   }
   ParagraphFormat(want);
+  parWant_ = want;
   const uint8_t* data = p.Content.Data();
   TCharFormat fmt = DefaultCharFormat();
   fmt.CharStyle = outChar_.CharStyle;

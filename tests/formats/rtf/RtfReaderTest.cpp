@@ -288,6 +288,13 @@ TEST(RtfReader, FieldsAndBookmarks) {
   const TField* toc = RangeOf(*doc, 1);
   ASSERT_TRUE(toc);
   EXPECT_EQ(Notation(doc->Par(2)->Content), "second" + Tag(tkRangeEnd, toc->Handle()) + "{P}");
+  // Inside a table of contents the hyperlink style's own look is not taken.
+  auto contents = ReadRtfText(Rtf(
+      "{\\stylesheet{Normal;}{\\*\\cs1\\ul\\cf2 Hyperlink;}}"
+      "{\\field{\\*\\fldinst TOC}{\\fldrslt{\\cs1\\ul\\cf2 entry}\\par}}{\\cs1\\ul\\cf2 link}\\par"));
+  EXPECT_EQ(contents->Par(0)->FormatAt(0).Underline, 0);
+  EXPECT_EQ(contents->Par(0)->FormatAt(0).CharStyle, 1);
+  EXPECT_EQ(contents->Par(1)->FormatAt(0).Underline, 1);
   // A bookmark never closed ends with the text.
   const TField* open = RangeOf(*doc, 3);
   ASSERT_TRUE(open);

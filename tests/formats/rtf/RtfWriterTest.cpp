@@ -148,3 +148,16 @@ TEST(RtfWriter, ListsOnlyWhatIsUsed) {
   EXPECT_FALSE(Has(out, "Wingdings"));
   EXPECT_FALSE(Has(out, "listtable"));
 }
+
+TEST(RtfWriter, FieldAcrossParagraphs) {
+  // The groups of a field result that spans paragraphs undo the paragraph
+  // formatting written inside them; the paragraph the field ends in keeps its own.
+  auto doc = ReadRtfText(
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\li720 {\\field{\\*\\fldinst TOC}{\\fldrslt one\\par two}}\\pard\\qc  end\\par}");
+  ASSERT_EQ(doc->Par(1)->Format.Alignment, 1);
+  auto again = ReadRtfText(WriteRtfText(*doc));
+  ASSERT_EQ(again->ParCount(), 2);
+  EXPECT_EQ(again->Par(0)->Format.LeftIndent, 720);
+  EXPECT_EQ(again->Par(1)->Format.Alignment, 1);
+  EXPECT_EQ(again->Par(1)->Format.LeftIndent, 0);
+}
