@@ -1,0 +1,218 @@
+#include "editing/SectionOps.h"
+
+#include <algorithm>
+
+#include "base/Errors.h"
+#include "editing/FieldOps.h"
+#include "editing/History.h"
+#include "editing/InsDel.h"
+#include "editing/PostActions.h"
+#include "model/Fields.h"
+#include "model/Tags.h"
+
+namespace {
+TSection& SectionByHandle(TDoc& doc, uint32_t handle, const char* where) {
+  for (auto& s : doc.Sections)
+    if (s && s->Handle() == handle) return *s;
+  throw TError(std::string("Section not in the document - ") + where);
+}
+
+void RelayoutSection(TDoc& doc, uint32_t handle) {
+  for (size_t i = 0; i < doc.Sections.size(); ++i)
+    if (doc.Sections[i]->Handle() == handle && i < doc.SectionRanges.size()) {
+      InvalidateLayout(doc, doc.SectionRanges[i].First);
+      return;
+    }
+  InvalidateLayout(doc, 0);
+}
+
+void SwapPage(TSectionSettings& a, TSectionSettings& b) {
+  std::swap(a.PaperWidth, b.PaperWidth);
+  std::swap(a.PaperHeight, b.PaperHeight);
+  std::swap(a.Landscape, b.Landscape);
+  std::swap(a.LeftMargin, b.LeftMargin);
+  std::swap(a.RightMargin, b.RightMargin);
+  std::swap(a.TopMargin, b.TopMargin);
+  std::swap(a.BottomMargin, b.BottomMargin);
+  std::swap(a.HeaderDistance, b.HeaderDistance);
+  std::swap(a.FooterDistance, b.FooterDistance);
+  std::swap(a.MirrorMargins, b.MirrorMargins);
+  std::swap(a.FacingPages, b.FacingPages);
+  std::swap(a.TitlePage, b.TitlePage);
+  std::swap(a.SuppressEndnotes, b.SuppressEndnotes);
+  std::swap(a.TextWidth, b.TextWidth);
+}
+
+void SwapNotes(TSectionSettings& a, TSectionSettings& b) {
+  std::swap(a.FootnotePos, b.FootnotePos);
+  std::swap(a.FootnoteFormat, b.FootnoteFormat);
+  std::swap(a.FootnoteStart, b.FootnoteStart);
+  std::swap(a.FootnoteRestart, b.FootnoteRestart);
+  std::swap(a.EndnotePos, b.EndnotePos);
+  std::swap(a.EndnoteFormat, b.EndnoteFormat);
+  std::swap(a.EndnoteStart, b.EndnoteStart);
+  std::swap(a.EndnoteRestart, b.EndnoteRestart);
+}
+
+// Removes whole paragraphs [first, last] of `story`.
+void RemoveParagraphs(TDoc& doc, int32_t first, int32_t last, int story) {
+  if (first > last) return;
+  auto op = std::make_unique<TInsDelOperation>(doc, TPosition(first, 0), TPosition(last + 1, 0), story, true);
+  op->Redo();
+  AddSubOperation(doc, std::move(op));
+}
+
+// Removes the paragraphs a range object spans in `story`.
+void RemoveRangeText(TDoc& doc, uint32_t handle, int story) {
+  if (doc.StoryParCount[story] == 0) return;
+  TPosition s, e;
+  if (!FindRange(doc, handle, s, e, doc.StoryFirst(story), doc.StoryLast(story))) return;
+  RemoveParagraphs(doc, s.Par, e.Par, story);
+}
+}  // namespace
+
+TChangePageParamsOperation::TChangePageParamsOperation(TDoc& doc, std::vector<uint32_t> sections,
+                                                       std::vector<TSectionSettings> values)
+    : TSubOperation(doc), Sections(std::move(sections)), Values(std::move(values)) {}
+
+void TChangePageParamsOperation::Undo() {
+  TDoc& doc = *Doc;
+  doc.PushClearFlag(11);
+  doc.PushSetFlag(15);
+  doc.PushSetFlag(19);
+  try {
+    for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i)
+      SwapPage(SectionByHandle(doc, Sections[i], "TChangePageParamsOperation.Undo").Settings, Values[i]);
+    InvalidateLayout(doc, -1);
+  } catch (...) {
+    doc.PopFlags(3);
+    throw;
+  }
+  doc.PopFlags(3);
+}
+
+TFormatSectOperation::TFormatSectOperation(TDoc& doc, std::vector<uint32_t> sections,
+                                           std::vector<TSectionSettings> values)
+    : TSubOperation(doc), Sections(std::move(sections)), Values(std::move(values)) {}
+
+void TFormatSectOperation::Undo() {
+  for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i)
+    std::swap(SectionByHandle(*Doc, Sections[i], "TFormatSectOperation.Undo").Settings, Values[i]);
+  if (!Sections.empty()) RelayoutSection(*Doc, Sections.front());
+}
+
+void TExchangeSectFormattingOperation::Undo() {
+  std::swap(SectionByHandle(*Doc, A, "TExchangeSectFormattingOperation.Undo").Settings,
+            SectionByHandle(*Doc, B, "TExchangeSectFormattingOperation.Undo").Settings);
+  InvalidateLayout(*Doc, 0);
+}
+
+TAssignSectOperation::TAssignSectOperation(TDoc& doc, uint32_t target, uint32_t source)
+    : TSubOperation(doc), Target(target), Source(source) {
+  const TSection& t = SectionByHandle(doc, target, "TAssignSectOperation.Create");
+  Saved = t.Settings;
+  std::copy(std::begin(t.HeaderFooter), std::end(t.HeaderFooter), SavedHeaderFooter);
+}
+
+void TAssignSectOperation::Redo() {
+  TSection& t = SectionByHandle(*Doc, Target, "TAssignSectOperation.Redo");
+  const TSection& s = SectionByHandle(*Doc, Source, "TAssignSectOperation.Redo");
+  t.Settings = s.Settings;
+  std::copy(std::begin(s.HeaderFooter), std::end(s.HeaderFooter), t.HeaderFooter);
+  RelayoutSection(*Doc, Target);
+}
+
+void TAssignSectOperation::Undo() {
+  TSection& t = SectionByHandle(*Doc, Target, "TAssignSectOperation.Undo");
+  t.Settings = Saved;
+  std::copy(std::begin(SavedHeaderFooter), std::end(SavedHeaderFooter), t.HeaderFooter);
+  RelayoutSection(*Doc, Target);
+}
+
+TChangeSectHeadersOperation::TChangeSectHeadersOperation(TDoc& doc, uint32_t section,
+                                                         const uint32_t (&slots)[kHeaderFooterSlots])
+    : TSubOperation(doc), Section(section) {
+  std::copy(std::begin(slots), std::end(slots), Slots);
+}
+
+void TChangeSectHeadersOperation::Undo() {
+  TSection& s = SectionByHandle(*Doc, Section, "TChangeSectHeadersOperation.Undo");
+  for (int i = 0; i < kHeaderFooterSlots; ++i) std::swap(s.HeaderFooter[i], Slots[i]);
+  RelayoutSection(*Doc, Section);
+}
+
+void TChangeSectBreakOperation::Undo() {
+  TDoc& doc = *Doc;
+  if (Par < 0 || Par >= doc.ParCount() || doc.Par(Par)->EndChar() != ccSectionBreak)
+    throw TError("No section break at the paragraph - TChangeSectBreakOperation.Undo");
+  const TPar& p = *doc.Par(Par);
+  uint32_t handle = TagValue(p.Content.Data() + p.Content.Size() - kTagSize);
+  TSection& s = SectionByHandle(doc, handle, "TChangeSectBreakOperation.Undo");
+  std::swap(s.Settings.BreakKind, Kind);
+  // Continuous breaks need the section laid out from its start.
+  RelayoutSection(doc, handle);
+}
+
+TFormatNotesOperation::TFormatNotesOperation(TDoc& doc, std::vector<uint32_t> sections,
+                                             std::vector<TSectionSettings> values)
+    : TSubOperation(doc), Sections(std::move(sections)), Values(std::move(values)) {}
+
+void TFormatNotesOperation::Undo() {
+  for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i)
+    SwapNotes(SectionByHandle(*Doc, Sections[i], "TFormatNotesOperation.Undo").Settings, Values[i]);
+  InvalidateLayout(*Doc, -1);
+}
+
+TFormatPageNumberOperation::TFormatPageNumberOperation(TDoc& doc, std::vector<uint32_t> sections, uint8_t format,
+                                                       int32_t start)
+    : TSubOperation(doc), Sections(std::move(sections)), Values(Sections.size(), {format, start}) {}
+
+void TFormatPageNumberOperation::Undo() {
+  for (size_t i = 0; i < Sections.size(); ++i) {
+    TSectionSettings& s = SectionByHandle(*Doc, Sections[i], "TFormatPageNumberOperation.Undo").Settings;
+    std::swap(s.PageNumberFormat, Values[i].first);
+    std::swap(s.PageNumberStart, Values[i].second);
+  }
+  InvalidateLayout(*Doc, -1);
+}
+
+void JoinSectionHeaders(TDoc& doc, int32_t firstPar, int32_t lastPar) {
+  if (doc.Story(firstPar) != stMain || lastPar >= doc.ParCount() || doc.Story(lastPar) != stMain) return;
+  TSection* earlier = doc.SectionOf(firstPar);
+  TSection* later = doc.SectionOf(lastPar);
+  if (!earlier || !later || earlier == later) return;
+  uint32_t slots[kHeaderFooterSlots];
+  bool changed = false;
+  for (int i = 0; i < kHeaderFooterSlots; ++i) {
+    slots[i] = later->HeaderFooter[i];
+    if (slots[i] == 0 && earlier->HeaderFooter[i] != 0) {
+      slots[i] = earlier->HeaderFooter[i];
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  auto op = std::make_unique<TChangeSectHeadersOperation>(doc, later->Handle(), slots);
+  op->Redo();
+  AddSubOperation(doc, std::move(op));
+}
+
+void RemoveDependentTexts(TDoc& doc, const std::vector<uint32_t>& removed) {
+  for (uint32_t handle : removed) {
+    THandleObject* obj = FindHandle(handle);
+    if (const TField* f = dynamic_cast<const TField*>(obj)) {
+      if (f->Kind == rkNoteRef && f->Partner) {
+        const TField* text = FieldOf(f->Partner);
+        if (text) RemoveRangeText(doc, f->Partner, text->Endnote ? stEndnotes : stFootnotes);
+      }
+    } else if (const TSection* s = dynamic_cast<const TSection*>(obj)) {
+      for (uint32_t slot : s->HeaderFooter) {
+        if (slot == 0) continue;
+        bool used = false;
+        for (const auto& other : doc.Sections)
+          used |= std::find(std::begin(other->HeaderFooter), std::end(other->HeaderFooter), slot) !=
+                  std::end(other->HeaderFooter);
+        if (!used) RemoveRangeText(doc, slot, stHeadersFooters);
+      }
+    }
+  }
+}

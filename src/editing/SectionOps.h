@@ -1,0 +1,85 @@
+#pragma once
+// Sub-operations on sections: settings blocks, header and footer links,
+// break kinds, page numbers and note settings. Sections are named by handle.
+#include <cstdint>
+#include <vector>
+
+#include "editing/Operation.h"
+#include "model/Document.h"
+#include "model/Sections.h"
+
+// The page settings of a range of sections.
+class TChangePageParamsOperation : public TSubOperation {
+ public:
+  TChangePageParamsOperation(TDoc& doc, std::vector<uint32_t> sections, std::vector<TSectionSettings> values);
+  void Undo() override;
+  std::vector<uint32_t> Sections;
+  std::vector<TSectionSettings> Values;  // page parts are swapped
+};
+
+// The whole settings block of each section of a range.
+class TFormatSectOperation : public TSubOperation {
+ public:
+  TFormatSectOperation(TDoc& doc, std::vector<uint32_t> sections, std::vector<TSectionSettings> values);
+  void Undo() override;
+  std::vector<uint32_t> Sections;
+  std::vector<TSectionSettings> Values;
+};
+
+class TExchangeSectFormattingOperation : public TSubOperation {
+ public:
+  TExchangeSectFormattingOperation(TDoc& doc, uint32_t a, uint32_t b) : TSubOperation(doc), A(a), B(b) {}
+  void Undo() override;
+  uint32_t A, B;
+};
+
+// One section's complete settings and header/footer links copied from another.
+class TAssignSectOperation : public TSubOperation {
+ public:
+  TAssignSectOperation(TDoc& doc, uint32_t target, uint32_t source);
+  void Undo() override;
+  void Redo() override;
+  uint32_t Target, Source;
+  TSectionSettings Saved;
+  uint32_t SavedHeaderFooter[kHeaderFooterSlots] = {};
+};
+
+class TChangeSectHeadersOperation : public TSubOperation {
+ public:
+  TChangeSectHeadersOperation(TDoc& doc, uint32_t section, const uint32_t (&slots)[kHeaderFooterSlots]);
+  void Undo() override;
+  uint32_t Section;
+  uint32_t Slots[kHeaderFooterSlots];
+};
+
+// The break kind of the section ended by paragraph `Par`.
+class TChangeSectBreakOperation : public TSubOperation {
+ public:
+  TChangeSectBreakOperation(TDoc& doc, int32_t par, int32_t kind) : TSubOperation(doc), Par(par), Kind(kind) {}
+  void Undo() override;
+  int32_t Par, Kind;
+};
+
+// Footnote and endnote settings of a range of sections.
+class TFormatNotesOperation : public TSubOperation {
+ public:
+  TFormatNotesOperation(TDoc& doc, std::vector<uint32_t> sections, std::vector<TSectionSettings> values);
+  void Undo() override;
+  std::vector<uint32_t> Sections;
+  std::vector<TSectionSettings> Values;
+};
+
+class TFormatPageNumberOperation : public TSubOperation {
+ public:
+  TFormatPageNumberOperation(TDoc& doc, std::vector<uint32_t> sections, uint8_t format, int32_t start);
+  void Undo() override;
+  std::vector<uint32_t> Sections;
+  std::vector<std::pair<uint8_t, int32_t>> Values;  // format, start
+};
+
+// Deleting across a section break: slots empty in the later section take the
+// earlier section's headers and footers.
+void JoinSectionHeaders(TDoc& doc, int32_t firstPar, int32_t lastPar);
+// After a deletion took these objects out: note references take their note
+// texts along, sections the header and footer texts no other section uses.
+void RemoveDependentTexts(TDoc& doc, const std::vector<uint32_t>& removed);
