@@ -182,13 +182,14 @@ class TPlainTextBuilder {
       ParagraphBreak();
       return;
     }
-    auto section = std::make_unique<TSection>();
+    auto section = std::make_unique<TSection>(&doc_);
     if (const TSection* from = doc_.SectionOf(std::clamp(sectionPar_, 0, doc_.ParCount() - 1))) {
-      section->Settings = from->Settings;
-      if (!linked_) std::copy(std::begin(from->HeaderFooter), std::end(from->HeaderFooter), section->HeaderFooter);
+      section->CopySettingsFrom(*from);
+      // Only the first break of one insertion takes the header and footer links.
+      if (linked_) section->HeaderFooter = {};
     }
     linked_ = true;
-    section->Settings.BreakKind = std::min<int32_t>(kind, 3);  // outside data: only the four kinds
+    section->Layout.BreakKind = std::min<int32_t>(kind, bkOddPage);  // outside data: only the four kinds
     AppendTag(f_.Stream, tkSectionBreak, section->Handle());
     f_.Objects.push_back(std::move(section));
     NextParagraph();

@@ -2,40 +2,11 @@
 
 #include <algorithm>
 
+#include "base/Utf8.h"
 #include "editing/FieldOps.h"
 #include "editing/History.h"
 #include "model/Fields.h"
 #include "model/Tags.h"
-
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 namespace {
 // Splits a field code into tokens: spaces outside double quotes separate,
@@ -114,7 +85,7 @@ std::vector<TSpanOfField> HyperlinksIn(TDoc& doc, int32_t par) {
 
 std::string ShownText(TDoc& doc, const TSpanOfField& span) {
   const std::u16string& wide = doc.Par(span.Par)->WideText();
-  return ToUtf8(std::u16string_view(wide).substr(size_t(span.Start), size_t(span.End - span.Start)));
+  return Utf16ToUtf8(std::u16string_view(wide).substr(size_t(span.Start), size_t(span.End - span.Start)));
 }
 
 std::string Address(const THyperlinkCode& code) {

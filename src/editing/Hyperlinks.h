@@ -14,8 +14,6 @@ struct THyperlinkCode {
 THyperlinkCode ParseHyperlink(std::string_view instruction);
 std::string ComposeHyperlink(const THyperlinkCode& code);
 
-std::string ToUtf8(std::u16string_view text);
-
 // A hyperlink around a position whose address (with "#" and its bookmark)
 // equals its shown text.
 struct THyperlinkText {

@@ -120,7 +120,7 @@ void RunPostActions(TDoc& doc) {
     // Columns balance across the section: lay it out from its start.
     if (doc.Story(relayout) == stMain) {
       int32_t s = doc.SectionIndexOf(relayout);
-      if (s >= 0 && doc.Sections[size_t(s)]->Settings.ColumnCount > 1 && size_t(s) < doc.SectionRanges.size())
+      if (s >= 0 && doc.Sections[size_t(s)]->Layout.ColumnCount > 1 && size_t(s) < doc.SectionRanges.size())
         relayout = doc.SectionRanges[size_t(s)].First;
     }
     if (view) {

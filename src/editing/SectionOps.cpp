@@ -26,34 +26,6 @@ void RelayoutSection(TDoc& doc, uint32_t handle) {
   InvalidateLayout(doc, 0);
 }
 
-void SwapPage(TSectionSettings& a, TSectionSettings& b) {
-  std::swap(a.PaperWidth, b.PaperWidth);
-  std::swap(a.PaperHeight, b.PaperHeight);
-  std::swap(a.Landscape, b.Landscape);
-  std::swap(a.LeftMargin, b.LeftMargin);
-  std::swap(a.RightMargin, b.RightMargin);
-  std::swap(a.TopMargin, b.TopMargin);
-  std::swap(a.BottomMargin, b.BottomMargin);
-  std::swap(a.HeaderDistance, b.HeaderDistance);
-  std::swap(a.FooterDistance, b.FooterDistance);
-  std::swap(a.MirrorMargins, b.MirrorMargins);
-  std::swap(a.FacingPages, b.FacingPages);
-  std::swap(a.TitlePage, b.TitlePage);
-  std::swap(a.SuppressEndnotes, b.SuppressEndnotes);
-  std::swap(a.TextWidth, b.TextWidth);
-}
-
-void SwapNotes(TSectionSettings& a, TSectionSettings& b) {
-  std::swap(a.FootnotePos, b.FootnotePos);
-  std::swap(a.FootnoteFormat, b.FootnoteFormat);
-  std::swap(a.FootnoteStart, b.FootnoteStart);
-  std::swap(a.FootnoteRestart, b.FootnoteRestart);
-  std::swap(a.EndnotePos, b.EndnotePos);
-  std::swap(a.EndnoteFormat, b.EndnoteFormat);
-  std::swap(a.EndnoteStart, b.EndnoteStart);
-  std::swap(a.EndnoteRestart, b.EndnoteRestart);
-}
-
 // Removes whole paragraphs [first, last] of `story`.
 void RemoveParagraphs(TDoc& doc, int32_t first, int32_t last, int story) {
   if (first > last) return;
@@ -71,8 +43,22 @@ void RemoveRangeText(TDoc& doc, uint32_t handle, int story) {
 }
 }  // namespace
 
+TSectionSettings SettingsOf(const TSection& s) {
+  return {s.Layout, s.Page, s.PageNumberFormat, s.PageNumberStart, s.Footnotes, s.Endnotes};
+}
+
+void SetSettings(TSection& s, const TSectionSettings& v) {
+  s.Layout = v.Layout;
+  s.Page = v.Page;
+  s.PageNumberFormat = v.PageNumberFormat;
+  s.PageNumberStart = v.PageNumberStart;
+  s.Footnotes = v.Footnotes;
+  s.Endnotes = v.Endnotes;
+  s.MetricsDirty = true;
+}
+
 TChangePageParamsOperation::TChangePageParamsOperation(TDoc& doc, std::vector<uint32_t> sections,
-                                                       std::vector<TSectionSettings> values)
+                                                       std::vector<TPageBlock> values)
     : TSubOperation(doc), Sections(std::move(sections)), Values(std::move(values)) {}
 
 void TChangePageParamsOperation::Undo() {
@@ -82,7 +68,11 @@ void TChangePageParamsOperation::Undo() {
   doc.PushSetFlag(19);
   try {
     for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i)
-      SwapPage(SectionByHandle(doc, Sections[i], "TChangePageParamsOperation.Undo").Settings, Values[i]);
+    {
+      TSection& s = SectionByHandle(doc, Sections[i], "TChangePageParamsOperation.Undo");
+      std::swap(s.Page, Values[i]);
+      s.MetricsDirty = true;
+    }
     InvalidateLayout(doc, -1);
   } catch (...) {
     doc.PopFlags(3);
@@ -96,48 +86,48 @@ TFormatSectOperation::TFormatSectOperation(TDoc& doc, std::vector<uint32_t> sect
     : TSubOperation(doc), Sections(std::move(sections)), Values(std::move(values)) {}
 
 void TFormatSectOperation::Undo() {
-  for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i)
-    std::swap(SectionByHandle(*Doc, Sections[i], "TFormatSectOperation.Undo").Settings, Values[i]);
+  for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i) {
+    TSection& s = SectionByHandle(*Doc, Sections[i], "TFormatSectOperation.Undo");
+    TSectionSettings now = SettingsOf(s);
+    SetSettings(s, Values[i]);
+    Values[i] = now;
+  }
   if (!Sections.empty()) RelayoutSection(*Doc, Sections.front());
 }
 
 void TExchangeSectFormattingOperation::Undo() {
-  std::swap(SectionByHandle(*Doc, A, "TExchangeSectFormattingOperation.Undo").Settings,
-            SectionByHandle(*Doc, B, "TExchangeSectFormattingOperation.Undo").Settings);
+  TSection& a = SectionByHandle(*Doc, A, "TExchangeSectFormattingOperation.Undo");
+  TSection& b = SectionByHandle(*Doc, B, "TExchangeSectFormattingOperation.Undo");
+  TSectionSettings va = SettingsOf(a);
+  SetSettings(a, SettingsOf(b));
+  SetSettings(b, va);
   InvalidateLayout(*Doc, 0);
 }
 
 TAssignSectOperation::TAssignSectOperation(TDoc& doc, uint32_t target, uint32_t source)
     : TSubOperation(doc), Target(target), Source(source) {
   const TSection& t = SectionByHandle(doc, target, "TAssignSectOperation.Create");
-  Saved = t.Settings;
-  std::copy(std::begin(t.HeaderFooter), std::end(t.HeaderFooter), SavedHeaderFooter);
+  Saved = SettingsOf(t);
+  SavedHeaderFooter = t.HeaderFooter;
 }
 
 void TAssignSectOperation::Redo() {
   TSection& t = SectionByHandle(*Doc, Target, "TAssignSectOperation.Redo");
   const TSection& s = SectionByHandle(*Doc, Source, "TAssignSectOperation.Redo");
-  t.Settings = s.Settings;
-  std::copy(std::begin(s.HeaderFooter), std::end(s.HeaderFooter), t.HeaderFooter);
+  t.CopySettingsFrom(s);
   RelayoutSection(*Doc, Target);
 }
 
 void TAssignSectOperation::Undo() {
   TSection& t = SectionByHandle(*Doc, Target, "TAssignSectOperation.Undo");
-  t.Settings = Saved;
-  std::copy(std::begin(SavedHeaderFooter), std::end(SavedHeaderFooter), t.HeaderFooter);
+  SetSettings(t, Saved);
+  t.HeaderFooter = SavedHeaderFooter;
   RelayoutSection(*Doc, Target);
-}
-
-TChangeSectHeadersOperation::TChangeSectHeadersOperation(TDoc& doc, uint32_t section,
-                                                         const uint32_t (&slots)[kHeaderFooterSlots])
-    : TSubOperation(doc), Section(section) {
-  std::copy(std::begin(slots), std::end(slots), Slots);
 }
 
 void TChangeSectHeadersOperation::Undo() {
   TSection& s = SectionByHandle(*Doc, Section, "TChangeSectHeadersOperation.Undo");
-  for (int i = 0; i < kHeaderFooterSlots; ++i) std::swap(s.HeaderFooter[i], Slots[i]);
+  std::swap(s.HeaderFooter, Slots);
   RelayoutSection(*Doc, Section);
 }
 
@@ -148,18 +138,22 @@ void TChangeSectBreakOperation::Undo() {
   const TPar& p = *doc.Par(Par);
   uint32_t handle = TagValue(p.Content.Data() + p.Content.Size() - kTagSize);
   TSection& s = SectionByHandle(doc, handle, "TChangeSectBreakOperation.Undo");
-  std::swap(s.Settings.BreakKind, Kind);
+  std::swap(s.Layout.BreakKind, Kind);
+  s.MetricsDirty = true;
   // Continuous breaks need the section laid out from its start.
   RelayoutSection(doc, handle);
 }
 
 TFormatNotesOperation::TFormatNotesOperation(TDoc& doc, std::vector<uint32_t> sections,
-                                             std::vector<TSectionSettings> values)
+                                             std::vector<std::pair<TNoteSettings, TNoteSettings>> values)
     : TSubOperation(doc), Sections(std::move(sections)), Values(std::move(values)) {}
 
 void TFormatNotesOperation::Undo() {
-  for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i)
-    SwapNotes(SectionByHandle(*Doc, Sections[i], "TFormatNotesOperation.Undo").Settings, Values[i]);
+  for (size_t i = 0; i < Sections.size() && i < Values.size(); ++i) {
+    TSection& s = SectionByHandle(*Doc, Sections[i], "TFormatNotesOperation.Undo");
+    std::swap(s.Footnotes, Values[i].first);
+    std::swap(s.Endnotes, Values[i].second);
+  }
   InvalidateLayout(*Doc, -1);
 }
 
@@ -169,7 +163,7 @@ TFormatPageNumberOperation::TFormatPageNumberOperation(TDoc& doc, std::vector<ui
 
 void TFormatPageNumberOperation::Undo() {
   for (size_t i = 0; i < Sections.size(); ++i) {
-    TSectionSettings& s = SectionByHandle(*Doc, Sections[i], "TFormatPageNumberOperation.Undo").Settings;
+    TSection& s = SectionByHandle(*Doc, Sections[i], "TFormatPageNumberOperation.Undo");
     std::swap(s.PageNumberFormat, Values[i].first);
     std::swap(s.PageNumberStart, Values[i].second);
   }
@@ -181,12 +175,12 @@ void JoinSectionHeaders(TDoc& doc, int32_t firstPar, int32_t lastPar) {
   TSection* earlier = doc.SectionOf(firstPar);
   TSection* later = doc.SectionOf(lastPar);
   if (!earlier || !later || earlier == later) return;
-  uint32_t slots[kHeaderFooterSlots];
+  std::array<uint32_t, kHeaderFooterSlots> slots{};
   bool changed = false;
   for (int i = 0; i < kHeaderFooterSlots; ++i) {
-    slots[i] = later->HeaderFooter[i];
-    if (slots[i] == 0 && earlier->HeaderFooter[i] != 0) {
-      slots[i] = earlier->HeaderFooter[i];
+    slots[size_t(i)] = later->HeaderFooter[size_t(i)];
+    if (slots[i] == 0 && earlier->HeaderFooter[size_t(i)] != 0) {
+      slots[i] = earlier->HeaderFooter[size_t(i)];
       changed = true;
     }
   }
@@ -209,8 +203,7 @@ void RemoveDependentTexts(TDoc& doc, const std::vector<uint32_t>& removed) {
         if (slot == 0) continue;
         bool used = false;
         for (const auto& other : doc.Sections)
-          used |= std::find(std::begin(other->HeaderFooter), std::end(other->HeaderFooter), slot) !=
-                  std::end(other->HeaderFooter);
+          used |= std::find(other->HeaderFooter.begin(), other->HeaderFooter.end(), slot) != other->HeaderFooter.end();
         if (!used) RemoveRangeText(doc, slot, stHeadersFooters);
       }
     }

@@ -1,20 +1,34 @@
 #pragma once
 // Sub-operations on sections: settings blocks, header and footer links,
 // break kinds, page numbers and note settings. Sections are named by handle.
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "editing/Operation.h"
 #include "model/Document.h"
 #include "model/Sections.h"
 
+// The settings block of a section: everything but its place and its links.
+struct TSectionSettings {
+  TSectionLayout Layout;
+  TPageBlock Page;
+  uint8_t PageNumberFormat = 0;
+  int32_t PageNumberStart = -1;
+  TNoteSettings Footnotes{1, nfArabic, 1, 0};
+  TNoteSettings Endnotes{3, nfLowerRoman, 1, 0};
+};
+TSectionSettings SettingsOf(const TSection& section);
+void SetSettings(TSection& section, const TSectionSettings& settings);
+
 // The page settings of a range of sections.
 class TChangePageParamsOperation : public TSubOperation {
  public:
-  TChangePageParamsOperation(TDoc& doc, std::vector<uint32_t> sections, std::vector<TSectionSettings> values);
+  TChangePageParamsOperation(TDoc& doc, std::vector<uint32_t> sections, std::vector<TPageBlock> values);
   void Undo() override;
   std::vector<uint32_t> Sections;
-  std::vector<TSectionSettings> Values;  // page parts are swapped
+  std::vector<TPageBlock> Values;
 };
 
 // The whole settings block of each section of a range.
@@ -41,15 +55,16 @@ class TAssignSectOperation : public TSubOperation {
   void Redo() override;
   uint32_t Target, Source;
   TSectionSettings Saved;
-  uint32_t SavedHeaderFooter[kHeaderFooterSlots] = {};
+  std::array<uint32_t, kHeaderFooterSlots> SavedHeaderFooter{};
 };
 
 class TChangeSectHeadersOperation : public TSubOperation {
  public:
-  TChangeSectHeadersOperation(TDoc& doc, uint32_t section, const uint32_t (&slots)[kHeaderFooterSlots]);
+  TChangeSectHeadersOperation(TDoc& doc, uint32_t section, const std::array<uint32_t, kHeaderFooterSlots>& slots)
+      : TSubOperation(doc), Section(section), Slots(slots) {}
   void Undo() override;
   uint32_t Section;
-  uint32_t Slots[kHeaderFooterSlots];
+  std::array<uint32_t, kHeaderFooterSlots> Slots;
 };
 
 // The break kind of the section ended by paragraph `Par`.
@@ -63,10 +78,11 @@ class TChangeSectBreakOperation : public TSubOperation {
 // Footnote and endnote settings of a range of sections.
 class TFormatNotesOperation : public TSubOperation {
  public:
-  TFormatNotesOperation(TDoc& doc, std::vector<uint32_t> sections, std::vector<TSectionSettings> values);
+  TFormatNotesOperation(TDoc& doc, std::vector<uint32_t> sections,
+                        std::vector<std::pair<TNoteSettings, TNoteSettings>> values);
   void Undo() override;
   std::vector<uint32_t> Sections;
-  std::vector<TSectionSettings> Values;
+  std::vector<std::pair<TNoteSettings, TNoteSettings>> Values;  // footnotes, endnotes
 };
 
 class TFormatPageNumberOperation : public TSubOperation {
