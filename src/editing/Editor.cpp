@@ -153,15 +153,6 @@ bool EndsNote(const TDoc& doc, int32_t par) {
   return false;
 }
 
-bool IncludesLastNoteMark(const TDoc& doc, const TRange& r) {
-  for (int32_t pi = r.Start.Par; pi <= r.End.Par && pi < doc.ParCount(); ++pi) {
-    const int32_t n = doc.Par(pi)->CharCount();
-    bool markIn = pi < r.End.Par || r.End.Char >= n;
-    if (markIn && EndsNote(doc, pi)) return true;
-  }
-  return false;
-}
-
 // --- Plain text --------------------------------------------------------------
 
 class TPlainTextBuilder {
@@ -348,6 +339,15 @@ void InsertSpace(TDoc& doc, const TPosition& at) {
 }  // namespace
 
 // -----------------------------------------------------------------------------
+
+bool IncludesLastNoteMark(const TDoc& doc, const TRange& r) {
+  for (int32_t pi = r.Start.Par; pi <= r.End.Par && pi < doc.ParCount(); ++pi) {
+    const int32_t n = doc.Par(pi)->CharCount();
+    bool markIn = pi < r.End.Par || r.End.Char >= n;
+    if (markIn && EndsNote(doc, pi)) return true;
+  }
+  return false;
+}
 
 std::pair<int32_t, int32_t> ParagraphsOf(const TRange& range) {
   int32_t last = range.End.Par;

@@ -60,6 +60,9 @@ TParFormat ResolveIndents(const TParFormat& current, const TParFormat& change);
 // Positions in `keep` follow the change.
 void TidySpaces(TDoc& doc, const TPosition& at, std::initializer_list<TPosition*> keep = {});
 
+// The range takes the last paragraph mark of a footnote or endnote.
+bool IncludesLastNoteMark(const TDoc& doc, const TRange& range);
+
 // Paragraphs [first, last] a range touches (a range ending at a paragraph
 // start does not take that paragraph, unless it is empty).
 std::pair<int32_t, int32_t> ParagraphsOf(const TRange& range);

@@ -25,6 +25,9 @@ class TUndoHistory : public TDocPart {
   int32_t BackupIndex = kNoIndex;
   bool ChangedSinceSafeCopy = false;
   bool StatusRefreshWanted = false;
+  // Markers of the operation being performed.
+  int NameOverride = -1;
+  bool FullRepaint = false;
   // Objects named by tags in the text that no list of the document takes.
   std::vector<std::unique_ptr<THandleObject>> Parked;
 
