@@ -118,9 +118,11 @@ void RestorePar(TPar& p, const TSpan& span, const TCharFormat& change,
   p.Normalize();
   const TMemory& src = p.Content;
   const uint8_t* d = src.Data();
+  const int32_t count = p.CharCount();
   const size_t regionStart = InsertionOffset(p, span.From), regionEnd = RegionEnd(p, span.To);
   TMemory out;
-  out.Reserve(src.Size() + rec.size() * kTagSize);
+  out.Reserve(src.Size() + rec.size() * kTagSize + kCharAttrCount * kTagSize);
+  TCharFormat now = DefaultCharFormat();  // the format before the undo
   int32_t ch = 0, ordinal = 0;
   auto flush = [&](bool atChar) {
     while (ri < rec.size() && rec[ri].Par == span.Par && rec[ri].Char <= ch &&
@@ -134,6 +136,7 @@ void RestorePar(TPar& p, const TSpan& span, const TCharFormat& change,
   TStreamItem it;
   while (s.Next(it)) {
     if (it.IsTag && !IsCharTag(it.Kind)) {
+      if (IsFormatTag(it.Kind)) ApplyTag(now, it.Kind, it.Value);
       const bool inRegion = it.Offset >= regionStart && it.Offset < regionEnd;
       if (IsFormatTag(it.Kind) && inRegion && change[it.Kind] != kUndefined) continue;
       flush(false);
@@ -146,12 +149,19 @@ void RestorePar(TPar& p, const TSpan& span, const TCharFormat& change,
     while (i < len) {
       flush(true);
       size_t chunk = it.IsTag ? len : len - i;
-      if (!it.IsTag && ri < rec.size() && rec[ri].Par == span.Par && rec[ri].Char > ch)
-        chunk = std::min<size_t>(chunk, size_t(rec[ri].Char - ch));
+      if (!it.IsTag) {
+        if (ri < rec.size() && rec[ri].Par == span.Par && rec[ri].Char > ch)
+          chunk = std::min<size_t>(chunk, size_t(rec[ri].Char - ch));
+        if (ch < span.To) chunk = std::min<size_t>(chunk, size_t(span.To - ch));
+      }
       out.Append(d + it.Offset + i, chunk);
       ch += it.IsTag ? 1 : int32_t(chunk);
       i += chunk;
       ordinal = 0;
+      // The text after the range keeps the format it has now.
+      if (ch == span.To && span.To < count)
+        for (int a = 0; a < kCharAttrCount; ++a)
+          if (change[a] != kUndefined) AppendTag(out, uint8_t(a), uint32_t(now[a]));
     }
   }
   flush(true);
