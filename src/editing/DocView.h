@@ -22,6 +22,8 @@ class TDocView {
   virtual ~TDocView() = default;
   virtual TViewSnapshot Snapshot() = 0;
   virtual void PlaceCaret(const TPosition& caret) = 0;
+  // The page that shows paragraph `par`, or -1 when not known.
+  virtual int32_t PageOfParagraph(int32_t par) = 0;
   // Re-paginates pages [fromPage, toPage] (toPage -1: as far as needed).
   virtual void Paginate(int32_t fromPage, int32_t toPage) = 0;
   // Lays paragraphs out again from `fromPar` on.

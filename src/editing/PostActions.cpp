@@ -124,6 +124,11 @@ void RunPostActions(TDoc& doc) {
         relayout = doc.SectionRanges[size_t(s)].First;
     }
     if (view) {
+      // Pages before the one that shows the first changed paragraph stay.
+      if (a.RepaginateFrom == kUndefined) {
+        int32_t page = view->PageOfParagraph(relayout);
+        if (page >= 0) a.RepaginateFrom = page;
+      }
       if (a.RepaginateFrom == kUndefined) {
         a.Refresh = true;
         view->Paginate(0, -1);

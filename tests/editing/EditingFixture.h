@@ -38,6 +38,7 @@ class TRecordingView : public TDocView {
   TViewSnapshot State;
   TViewSnapshot Snapshot() override { return State; }
   void PlaceCaret(const TPosition& c) override { Calls.push_back("caret " + std::to_string(c.Par) + "," + std::to_string(c.Char)); }
+  int32_t PageOfParagraph(int32_t par) override { return par / 10; }
   void Paginate(int32_t from, int32_t to) override { Calls.push_back("paginate " + std::to_string(from) + "," + std::to_string(to)); }
   void Relayout(int32_t from) override { Calls.push_back("relayout " + std::to_string(from)); }
   void RecreateCaret() override {}
