@@ -341,6 +341,8 @@ bool IsSentenceStart(TDoc& doc, const TPosition& at) {
   auto quoteLike = [&](uint8_t b) { return IsQuoteChar(b) || (spanish && IsSpanishOpening(b)); };
   while (k > 0 && quoteLike(t.At(k - 1))) --k;
   if (k == 0) return true;
+  // No sentence begins with its end mark (the dots of ". . ." included).
+  if (at.Char < n && IsSentenceEndMark(t.At(at.Char))) return false;
   if (k == 2 && n > 2) {
     uint8_t first = t.At(0);
     bool bullet = first == '*' || (t.Symbol(0) && first != ccUnicode);
