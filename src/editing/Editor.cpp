@@ -519,6 +519,7 @@ void ReplaceRange(TDoc& doc, TPosition start, TPosition end, TFragment fragment,
   if (end < start) std::swap(start, end);
   start = ClampPos(doc, start);
   ClipReplaceEnd(doc, start, end, options);
+  SetPostCaret(doc, start);
   DeleteRange(doc, start, end, options & ~uint32_t(eoSmartInsert | eoSmartDelete));
   TPosition at = doc.Caret;
   InsertFragment(doc, std::move(fragment), at, options & ~uint32_t(eoSmartDelete));
