@@ -174,3 +174,56 @@ void TChangeFieldPropsOperation::Undo() {
   SetFieldProperty(*f, Property, Text);
   Text = std::move(old);
 }
+
+namespace {
+// Where a note's reference stands in the text, for ordering note texts.
+TPosition ReferencePosition(TDoc& doc, uint32_t ref) {
+  TPosition s, e;
+  if (!FindRange(doc, ref, s, e)) return TPosition(INT32_MAX, 0);
+  return s;
+}
+
+void ConvertNote(TDoc& doc, uint32_t refHandle) {
+  TField* ref = FieldOf(refHandle);
+  TField* text = ref ? FieldOf(ref->Partner) : nullptr;
+  if (!ref || !text || ref->Kind != rkNoteRef) throw TError("Not a note reference - TConvertNotesOperation.Undo");
+  const int from = text->Endnote ? stEndnotes : stFootnotes;
+  const int to = from == stFootnotes ? stEndnotes : stFootnotes;
+  TPosition s, e;
+  if (doc.StoryParCount[from] == 0 || !FindRange(doc, text->Handle(), s, e, doc.StoryFirst(from), doc.StoryLast(from)))
+    throw TError("Note text not found - TConvertNotesOperation.Undo");
+  const TPosition mine = ReferencePosition(doc, refHandle);
+  // Before the first note of the other story whose reference comes later.
+  int32_t dest = doc.StoryFirst(to) + doc.StoryParCount[to];
+  for (int32_t pi = doc.StoryFirst(to); pi <= doc.StoryLast(to); ++pi) {
+    TStreamScanner sc(doc.Par(pi)->Content);
+    TStreamItem it;
+    bool found = false;
+    while (sc.Next(it) && !found) {
+      if (!it.IsTag || it.Kind != tkRangeStart) continue;
+      const TField* f = FieldOf(it.Value);
+      if (f && f->Kind == rkNoteText && mine < ReferencePosition(doc, f->Partner)) found = true;
+    }
+    if (found) {
+      dest = pi;
+      break;
+    }
+  }
+  const int32_t count = e.Par - s.Par + 1;
+  doc.StoryParCount[from] -= count;
+  doc.StoryParCount[to] += count;
+  std::vector<std::unique_ptr<TPar>> moving;
+  for (int32_t i = 0; i < count; ++i) moving.push_back(std::move(doc.Paragraphs[size_t(s.Par + i)]));
+  doc.Paragraphs.erase(doc.Paragraphs.begin() + s.Par, doc.Paragraphs.begin() + s.Par + count);
+  if (dest > s.Par) dest -= count;
+  doc.Paragraphs.insert(doc.Paragraphs.begin() + dest, std::make_move_iterator(moving.begin()),
+                        std::make_move_iterator(moving.end()));
+  doc.RenumberFrom(std::min(dest, s.Par));
+  ref->Endnote = text->Endnote = !text->Endnote;
+  InvalidateLayout(doc, 0);
+}
+}  // namespace
+
+void TConvertNotesOperation::Undo() {
+  for (uint32_t note : Notes) ConvertNote(*Doc, note);
+}

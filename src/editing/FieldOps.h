@@ -2,6 +2,7 @@
 // Sub-operations on range objects (fields, bookmarks, hyperlinks, notes).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editing/Operation.h"
 #include "model/Document.h"
@@ -58,3 +59,13 @@ void SetFieldProperty(TField& field, char property, const std::string& value);
 // Where a range object's markers stand (paragraph and the character before
 // which each tag stands); false when a marker is not in the document.
 bool FindRange(TDoc& doc, uint32_t field, TPosition& start, TPosition& end, int first = 0, int last = -1);
+
+// Toggles notes (named by their reference marks) between footnote and
+// endnote: the marks change kind and the note texts move to the other story,
+// in the order of their references.
+class TConvertNotesOperation : public TSubOperation {
+ public:
+  TConvertNotesOperation(TDoc& doc, std::vector<uint32_t> notes) : TSubOperation(doc), Notes(std::move(notes)) {}
+  void Undo() override;
+  std::vector<uint32_t> Notes;
+};

@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "editing/EditOptions.h"
 #include "editing/Editor.h"
+#include "editing/FieldOps.h"
 #include "editing/FormatOps.h"
 #include "editing/History.h"
 #include "editing/InsDel.h"
@@ -388,4 +389,47 @@ TEST(SubOperations, SortingAndMovingText) {
   EXPECT_EQ(Texts(*text)[0], "threeone two {P}");
   back.Undo();
   EXPECT_EQ(Texts(*text)[0], "one two three{P}");
+}
+
+TEST(SubOperations, ConvertingNotesMovesTheirTexts) {
+  auto doc = MakeDoc({"{P}"});
+  std::vector<uint32_t> refs;
+  std::string body;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3; ++i) {
+    auto ref = std::make_unique<TField>();
+    ref->Kind = rkNoteRef;
+    auto text = std::make_unique<TField>();
+    text->Kind = rkNoteText;
+    text->Endnote = i == 1;
+    ref->Endnote = i == 1;
+    ref->Partner = text->Handle();
+    text->Partner = ref->Handle();
+    const std::string r = std::to_string(ref->Handle()), t = std::to_string(text->Handle());
+    body += "w{30:" + r + "}{23:17}{31:" + r + "}";
+    texts.push_back("{30:" + t + "}{23:17}n" + std::to_string(i) + "{P}{31:" + t + "}");
+    refs.push_back(ref->Handle());
+    doc->Ranges.push_back(std::move(ref));
+    doc->Ranges.push_back(std::move(text));
+  }
+  doc->Par(0)->Content = Stream(body + "{P}");
+  doc->Par(0)->ContentChanged();
+  for (int i : {0, 2, 1}) {
+    std::vector<std::unique_ptr<TPar>> one;
+    one.push_back(doc->NewPar());
+    one.back()->Content = Stream(texts[size_t(i)]);
+    one.back()->ContentChanged();
+    doc->InsertPars(doc->ParCount(), std::move(one), i == 1 ? stEndnotes : stFootnotes);
+  }
+  // Footnotes n0 n2, endnote n1: the middle footnote goes between.
+  TConvertNotesOperation convert(*doc, {refs[0], refs[2]});
+  convert.Redo();
+  EXPECT_EQ(doc->StoryParCount[stFootnotes], 0);
+  ASSERT_EQ(doc->StoryParCount[stEndnotes], 3);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(Texts(*doc)[size_t(1 + i)].find("n" + std::to_string(i)), std::string::npos);
+  EXPECT_TRUE(FieldOf(refs[0])->Endnote);
+  convert.Undo();
+  EXPECT_EQ(doc->StoryParCount[stFootnotes], 2);
+  EXPECT_NE(Texts(*doc)[2].find("n2"), std::string::npos);
+  EXPECT_FALSE(FieldOf(refs[2])->Endnote);
 }
