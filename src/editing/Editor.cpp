@@ -542,30 +542,44 @@ void ReplaceWithPlain(TDoc& doc, TPosition start, TPosition end, std::basic_stri
   InsertFragment(doc, BuildPlain(doc, text, format, at.Par), at, options & ~uint32_t(eoSmartDelete));
 }
 
-template <class Ch>
-void InsertPlainAtCaret(TDoc& doc, std::basic_string_view<Ch> text, uint32_t options) {
+// Insertion at the caret: with "ReplaceSel" a selected range is replaced
+// (returns true once `replace` did it); several ranges give way to the end of
+// the last. `at` is where the text goes otherwise.
+template <class F>
+bool TakeSelection(TDoc& doc, TPosition& at, F&& replace) {
   TCompoundFragment& sel = doc.Selection;
   if (sel.Count() == 1 && !sel.First().Empty() && EditOptions().ReplaceSel) {
-    if (IncludesLastNoteMark(doc, sel.First())) {
-      ShowMessage("Sorry but you cannot replace the last paragraph end mark of a footnote/endnote.\rThe new text will be inserted immediately after the current selection.");
-      doc.Caret = sel.First().End;
-      sel.Set(TRange(doc.Caret));
-    } else {
-      ReplaceWithPlain(doc, sel.First().Start, sel.First().End, text, options);
-      return;
+    if (!IncludesLastNoteMark(doc, sel.First())) {
+      replace(sel.First().Start, sel.First().End);
+      return true;
     }
+    ShowMessage("Sorry but you cannot replace the last paragraph end mark of a footnote/endnote.\rThe new text will be inserted immediately after the current selection.");
+    doc.Caret = sel.First().End;
+    sel.Set(TRange(doc.Caret));
   }
   if (sel.Count() > 1) {
     doc.Caret = sel.Last().End;
     sel.Set(TRange(doc.Caret));
   }
-  TPosition at = ClampPos(doc, doc.Caret);
-  if (sel.IsCaret()) at = ClampPos(doc, sel.First().Start);
+  at = ClampPos(doc, sel.IsCaret() ? sel.First().Start : doc.Caret);
+  return false;
+}
+
+// Overwrite mode takes the character after the inserted text.
+void Overwrite(TDoc& doc, const TPosition& end, bool breaks) {
+  if (EditOptions().Overwrite && !breaks && end.Char < doc.Par(end.Par)->CharCount() - 1)
+    DeleteRange(doc, end, TPosition(end.Par, end.Char + 1), 0);
+}
+
+template <class Ch>
+void InsertPlainAtCaret(TDoc& doc, std::basic_string_view<Ch> text, uint32_t options) {
+  TPosition at;
+  if (TakeSelection(doc, at, [&](TPosition s, TPosition e) { ReplaceWithPlain(doc, s, e, text, options); })) return;
   RefreshCurrentFormat(doc);
   doc.InsFormat = doc.CurrentFormat;
-  TPosition end = InsertFragment(doc, BuildPlain(doc, text, doc.CurrentFormat, at.Par), at, options);
-  if (EditOptions().Overwrite && end.Char < doc.Par(end.Par)->CharCount() - 1)
-    DeleteRange(doc, end, TPosition(end.Par, end.Char + 1), 0);
+  TFragment f = BuildPlain(doc, text, doc.CurrentFormat, at.Par);
+  const bool breaks = CountSeparators(f.Stream) > 0;
+  Overwrite(doc, InsertFragment(doc, std::move(f), at, options), breaks);
 }
 }  // namespace
 
@@ -584,25 +598,11 @@ TFragment PlainTextFragment(TDoc& doc, std::u16string_view text, const TCharForm
 }
 
 void InsertTextAtCaret(TDoc& doc, TFragment fragment, uint32_t options) {
-  TCompoundFragment& sel = doc.Selection;
-  if (sel.Count() == 1 && !sel.First().Empty() && EditOptions().ReplaceSel) {
-    if (IncludesLastNoteMark(doc, sel.First())) {
-      ShowMessage("Sorry but you cannot replace the last paragraph end mark of a footnote/endnote.\rThe new text will be inserted immediately after the current selection.");
-      doc.Caret = sel.First().End;
-      sel.Set(TRange(doc.Caret));
-    } else {
-      ReplaceRange(doc, sel.First().Start, sel.First().End, std::move(fragment), options);
-      return;
-    }
-  }
-  if (sel.Count() > 1) {
-    doc.Caret = sel.Last().End;
-    sel.Set(TRange(doc.Caret));
-  }
-  TPosition at = ClampPos(doc, sel.IsCaret() ? sel.First().Start : doc.Caret);
-  TPosition end = InsertFragment(doc, std::move(fragment), at, options);
-  if (EditOptions().Overwrite && end.Char < doc.Par(end.Par)->CharCount() - 1)
-    DeleteRange(doc, end, TPosition(end.Par, end.Char + 1), 0);
+  TPosition at;
+  if (TakeSelection(doc, at, [&](TPosition s, TPosition e) { ReplaceRange(doc, s, e, std::move(fragment), options); }))
+    return;
+  const bool breaks = CountSeparators(fragment.Stream) > 0;
+  Overwrite(doc, InsertFragment(doc, std::move(fragment), at, options), breaks);
 }
 
 void InsertPlainText(TDoc& doc, std::string_view text, uint32_t options) { InsertPlainAtCaret(doc, text, options); }

@@ -125,6 +125,14 @@ TOperation* TUndoHistory::FindBySerial(int32_t serial) const {
   return nullptr;
 }
 
+// A caret above what is laid out again, or lines waiting with nothing laid
+// out, need the whole window repainted.
+void TUndoHistory::RefreshIfCaretAbove(TPostActions& pa) {
+  if (!pa.Selection.IsCaret()) return;
+  if (pa.RelayoutFrom != kUndefined ? pa.Selection.First().Start.Par < pa.RelayoutFrom : !doc_->RelayoutList.empty())
+    pa.Refresh = true;
+}
+
 void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
   TDocView* view = DocViewOf(*doc_);
   bool progress = view && showProgress && op.Large();
@@ -137,6 +145,7 @@ void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
   TPostActions& pa = PostActionsOf(*doc_).Current;
   pa.Selection = op.SelectionBefore;
   pa.Caret = op.CaretBefore;
+  RefreshIfCaretAbove(pa);
   RunLinked(op, true);
 }
 
@@ -152,6 +161,7 @@ void TUndoHistory::RunForward(TOperation& op, bool showProgress) {
   TPostActions& pa = PostActionsOf(*doc_).Current;
   pa.Selection = op.SelectionAfter;
   pa.Caret = op.CaretAfter;
+  RefreshIfCaretAbove(pa);
   RunLinked(op, false);
 }
 

@@ -66,6 +66,7 @@ class TUndoHistory : public TDocPart {
   void RunBackward(TOperation& op, bool showProgress);
   void RunForward(TOperation& op, bool showProgress);
   void RunLinked(TOperation& op, bool undo);
+  void RefreshIfCaretAbove(struct TPostActions& pa);
   void Finish(const TOperation* last);
 
   TDoc* doc_;

@@ -81,6 +81,20 @@ bool HasSectionBreak(const TMemory& stream) {
   return false;
 }
 
+// New paragraphs for pieces [first, last) of a fragment; each takes the format
+// record after its separator, or else the format of the paragraph before it.
+void NewParagraphs(TDoc& doc, const TMemory& stream, const std::vector<TFragmentPiece>& pieces, size_t first,
+                   size_t last, TParFormat prev, std::vector<std::unique_ptr<TPar>>& out) {
+  for (size_t i = first; i < last; ++i) {
+    auto par = doc.NewPar();
+    par->Content.Assign(stream.Data() + pieces[i].Offset, pieces[i].Length);
+    par->Format = pieces[i].HasFormat ? pieces[i].Format : prev;
+    prev = par->Format;
+    par->ContentChanged();
+    out.push_back(std::move(par));
+  }
+}
+
 void AppendSegment(TMemory& out, const TMemory& from, size_t begin, size_t end) {
   if (end > begin) out.Append(from.Data() + begin, end - begin);
 }
@@ -171,15 +185,8 @@ void TInsDelOperation::Insert() {
     // Whole paragraphs after the last one.
     if (n == 0 || pieces[size_t(n)].Length != 0) throw TError("Cannot append a partial paragraph - TInsDelOperation.Redo");
     std::vector<std::unique_ptr<TPar>> pars;
-    TParFormat prev = at > 0 ? doc.Par(at - 1)->Format : DefaultParFormat();
-    for (int32_t i = 0; i < n; ++i) {
-      auto par = doc.NewPar();
-      par->Content.Assign(d + pieces[size_t(i)].Offset, pieces[size_t(i)].Length);
-      par->Format = pieces[size_t(i)].HasFormat ? pieces[size_t(i)].Format : prev;
-      prev = par->Format;
-      par->ContentChanged();
-      pars.push_back(std::move(par));
-    }
+    NewParagraphs(doc, Fragment.Stream, pieces, 0, size_t(n), at > 0 ? doc.Par(at - 1)->Format : DefaultParFormat(),
+                  pars);
     doc.InsertPars(at, std::move(pars), Story);
     End = TPosition(at + n, 0);
   } else {
@@ -206,15 +213,7 @@ void TInsDelOperation::Insert() {
       if (pieces[0].HasFormat) p.Format = pieces[0].Format;
       p.ContentChanged();
       std::vector<std::unique_ptr<TPar>> pars;
-      TParFormat prev = p.Format;
-      for (int32_t i = 1; i < n; ++i) {
-        auto par = doc.NewPar();
-        par->Content.Assign(d + pieces[size_t(i)].Offset, pieces[size_t(i)].Length);
-        par->Format = pieces[size_t(i)].HasFormat ? pieces[size_t(i)].Format : prev;
-        prev = par->Format;
-        par->ContentChanged();
-        pars.push_back(std::move(par));
-      }
+      NewParagraphs(doc, Fragment.Stream, pieces, 1, size_t(n), p.Format, pars);
       // The rest of the cut paragraph keeps its format and the text format it had.
       const TFragmentPiece& lastPiece = pieces[size_t(n)];
       auto last = doc.NewPar();
