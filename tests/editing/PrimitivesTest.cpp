@@ -9,6 +9,10 @@
 #include "editing/FormatOps.h"
 #include "editing/History.h"
 #include "editing/InsDel.h"
+#include "editing/ListOps.h"
+#include "editing/SectionOps.h"
+#include "model/Lists.h"
+#include "model/Styles.h"
 #include "editing/ParOps.h"
 #include "editing/Perform.h"
 #include "model/Fields.h"
@@ -432,4 +436,70 @@ TEST(SubOperations, ConvertingNotesMovesTheirTexts) {
   EXPECT_EQ(doc->StoryParCount[stFootnotes], 2);
   EXPECT_NE(Texts(*doc)[2].find("n2"), std::string::npos);
   EXPECT_FALSE(FieldOf(refs[2])->Endnote);
+}
+
+TEST(SubOperations, SwapsGiveBackWhatTheyChanged) {
+  auto doc = MakeDoc({"abc{P}"});
+  auto list = std::make_unique<TAutoList>();
+  const uint32_t listHandle = list->Handle();
+  list->Name = "before";
+  doc->AutoLists.push_back(std::move(list));
+  auto field = std::make_unique<TField>();
+  field->FieldType = ftHyperlink;
+  field->Text = "HYPERLINK \"a\" \\l \"b\"";
+  const uint32_t fieldHandle = field->Handle();
+  doc->Ranges.push_back(std::move(field));
+  TSection& section = *doc->Sections[0];
+  const uint32_t sectionHandle = section.Handle();
+
+  TPageBlock page;
+  page.LeftMargin = 100;
+  auto newList = std::make_unique<TAutoList>();
+  newList->Name = "after";
+  TCharFormat numberFormat = TCharFormat::Undefined();
+  numberFormat.Bold = 1;
+  std::array<uint32_t, kHeaderFooterSlots> slots{};
+  slots[hfFooter] = 9;
+  std::vector<std::unique_ptr<TSubOperation>> ops;
+  ops.push_back(std::make_unique<TChangePageParamsOperation>(*doc, std::vector<uint32_t>{sectionHandle},
+                                                              std::vector<TPageBlock>{page}));
+  ops.push_back(std::make_unique<TChangeSectHeadersOperation>(*doc, sectionHandle, slots));
+  ops.push_back(std::make_unique<TFormatPageNumberOperation>(*doc, std::vector<uint32_t>{sectionHandle}, 3, 7));
+  ops.push_back(std::make_unique<TFormatNotesOperation>(
+      *doc, std::vector<uint32_t>{sectionHandle},
+      std::vector<std::pair<TNoteSettings, TNoteSettings>>{{{2, nfSymbols, 5, 1}, {0, nfArabic, 2, 1}}}));
+  ops.push_back(std::make_unique<TFormatListLevelOperation>(*doc, listHandle, 2, numberFormat));
+  ops.push_back(std::make_unique<TFormatAutoListOperation>(*doc, listHandle, std::move(newList)));
+  ops.push_back(std::make_unique<TChangeFieldPropsOperation>(*doc, fieldHandle, 'A', "c"));
+  ops.push_back(std::make_unique<TEditFieldOperation>(*doc, fieldHandle, "HYPERLINK \"z\""));
+  ops.push_back(std::make_unique<TFastReplaceTextOperation>(*doc, 0, 1, "XY"));
+  ops.push_back(std::make_unique<TInsDelFieldOperation>(*doc, fieldHandle, TInsDelFieldOperation::mkBoth));
+  auto sheet = CopyStyleList(*doc->StyleList, doc.get());
+  sheet->Styles[0]->Name = "Changed";
+  ops.push_back(std::make_unique<TFormatStyleListOperation>(*doc, std::move(sheet), TFormatStyleListInfo{}, nullptr));
+
+  // The hyperlink's markers go in first so that taking them out can be undone.
+  doc->Par(0)->Content = Stream("a{30:" + std::to_string(fieldHandle) + "}bc{31:" + std::to_string(fieldHandle) + "}{P}");
+  doc->Par(0)->ContentChanged();
+  const TDocState before = StateOf(*doc);
+  for (auto& op : ops) op->Redo();
+  EXPECT_EQ(section.Page.LeftMargin, 100);
+  EXPECT_EQ(section.HeaderFooter[hfFooter], 9u);
+  EXPECT_EQ(section.PageNumberStart, 7);
+  EXPECT_EQ(section.Footnotes.NumberFormat, nfSymbols);
+  EXPECT_EQ(ListOf(listHandle)->Name, "after");
+  EXPECT_EQ(FieldOf(fieldHandle)->Text, "HYPERLINK \"z\"");
+  EXPECT_EQ(Texts(*doc)[0], "aXY{P}");
+  EXPECT_TRUE(doc->Ranges.empty());
+  EXPECT_EQ(doc->StyleList->Style(0)->Name, "Changed");
+  for (size_t i = ops.size(); i-- > 0;) ops[i]->Undo();
+  EXPECT_TRUE(StateOf(*doc) == before) << Describe(StateOf(*doc));
+  EXPECT_EQ(section.Page.LeftMargin, 1800);
+  EXPECT_EQ(section.HeaderFooter[hfFooter], 0u);
+  EXPECT_EQ(section.PageNumberStart, -1);
+  EXPECT_EQ(section.Footnotes.NumberFormat, nfArabic);
+  EXPECT_EQ(ListOf(listHandle)->Name, "before");
+  EXPECT_EQ(ListOf(listHandle)->Levels[2].CharDelta, TCharFormat::Undefined());
+  EXPECT_EQ(FieldOf(fieldHandle)->Text, "HYPERLINK \"a\" \\l \"b\"");
+  EXPECT_EQ(doc->StyleList->Style(0)->Name, "Normal");
 }
