@@ -31,6 +31,23 @@ bool Adjacent(const TOperation& a, const TOperation& b) {
          std::abs(a.CaretAfter.Char - b.CaretAfter.Char) < 2;
 }
 
+// A caret in a header or footer stays there while a step runs.
+class TCaretKeeper {
+ public:
+  explicit TCaretKeeper(TDoc& doc) : doc_(doc), caret_(doc.Caret), inHeader_(InHeader(doc, doc.Caret)) {}
+  ~TCaretKeeper() {
+    if (inHeader_ && !InHeader(doc_, doc_.Caret)) doc_.Caret = caret_;
+  }
+
+ private:
+  static bool InHeader(const TDoc& doc, const TPosition& p) {
+    return p.Par >= 0 && p.Par < doc.ParCount() && doc.Story(p.Par) == stHeadersFooters;
+  }
+  TDoc& doc_;
+  TPosition caret_;
+  bool inHeader_;
+};
+
 void ClearIfAbove(int32_t& index, int32_t undoIndex) {
   if (index != kNoIndex && index > undoIndex) index = kNoIndex;
 }
@@ -138,6 +155,7 @@ void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
   bool progress = view && showProgress && op.Large();
   if (progress) view->StartProgress(Format("Undoing %s ...", std::string(op.Name())), int32_t(op.SubOperations.size()));
   for (size_t i = op.SubOperations.size(); i-- > 0;) {
+    TCaretKeeper keep(*doc_);
     op.SubOperations[i]->Undo();
     if (progress) view->StepProgress();
   }
@@ -154,6 +172,7 @@ void TUndoHistory::RunForward(TOperation& op, bool showProgress) {
   bool progress = view && showProgress && op.Large();
   if (progress) view->StartProgress(Format("Redoing %s ...", std::string(op.Name())), int32_t(op.SubOperations.size()));
   for (auto& sub : op.SubOperations) {
+    TCaretKeeper keep(*doc_);
     sub->Redo();
     if (progress) view->StepProgress();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/CodePages.h"
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
@@ -14,7 +15,10 @@
 #include "editing/SectionOps.h"
 #include "editing/StyleActions.h"
 #include "editing/Words.h"
+#include "model/Fields.h"
+#include "model/Fonts.h"
 #include "model/Styles.h"
+#include "model/Tags.h"
 
 namespace {
 [[noreturn]] void BadArgument(int action, int index) {
@@ -105,6 +109,62 @@ void FormatTabs(TDoc& doc, const TActionArgs& args) {
   AddSubOperation(doc, std::move(op));
 }
 
+// One character in a given font; a private-use character also gets a SYMBOL
+// field naming it and its font. Typing goes on in the format of before.
+TFragment SymbolFragment(TDoc& doc, char16_t ch, int32_t font, int keyboardPage) {
+  TFontManager& fonts = FontManager();
+  int page = 0, byte = -1;
+  if (keyboardPage > 0 && codepage::IsSingleByte(keyboardPage)) {
+    byte = codepage::Encode(keyboardPage, ch);
+    page = keyboardPage;
+  }
+  if (byte < 0x20) {
+    page = (ch >= 0xD800 && ch <= 0xDFFF) ? 0 : codepage::FindPageFor(ch, codepage::DecodingPage(fonts.Charset(font)));
+    byte = page ? codepage::Encode(page, ch) : -1;
+  }
+  const int charset = page ? codepage::ToCharset(page) : -1;
+  TCharFormat format = doc.CurrentFormat;
+  format.Font = charset >= 0 && fonts.Charset(font) != kSymbolCharset ? FontInCharset(font, charset) : font;
+  TFragment f;
+  for (int a = 0; a < kCharAttrCount; ++a) AppendTag(f.Stream, uint8_t(a), uint32_t(format[a]));
+  const bool privateUse = ch >= 0xE000 && ch <= 0xF8FF;
+  uint32_t field = 0;
+  if (privateUse) {
+    auto symbol = std::make_unique<TField>();
+    symbol->Kind = rkField;
+    symbol->FieldType = ftSymbol;
+    symbol->Text = Format("SYMBOL %d \\f \"%s\"", int(ch), fonts.Name(font));
+    field = symbol->Handle();
+    f.Objects.push_back(std::move(symbol));
+    AppendTag(f.Stream, tkRangeStart, field);
+  }
+  if (byte >= 0x20)
+    f.Stream.Append8(uint8_t(byte));
+  else
+    AppendTag(f.Stream, tkUnicode, ch);
+  if (privateUse) AppendTag(f.Stream, tkRangeEnd, field);
+  return f;
+}
+
+void InsertSymbol(TDoc& doc, const TActionArgs& args) {
+  const int32_t code = Need<int32_t>(args, acInsertSymbol, 0);
+  const int32_t font = Need<int32_t>(args, acInsertSymbol, 1);
+  if (code < 32 || code > 0xFFFF) BadArgument(acInsertSymbol, 0);
+  if (font < 0 || font >= FontManager().Count()) BadArgument(acInsertSymbol, 1);
+  const int keyboard = IntOr(args, 2, 0);
+  const TCharFormat before = doc.CurrentFormat;
+  TCompoundFragment sel = doc.Selection;
+  sel.Normalize();
+  if (sel.Count() > 1 && EditOptions().ReplaceSel) {
+    for (int i = sel.Count() - 1; i >= 0; --i)
+      ReplaceRange(doc, sel.Range(i).Start, sel.Range(i).End, SymbolFragment(doc, char16_t(code), font, keyboard), 0);
+  } else {
+    InsertTextAtCaret(doc, SymbolFragment(doc, char16_t(code), font, keyboard), 0);
+  }
+  doc.CurrentFormat = before;
+  doc.CurrentFormatPos = doc.Caret;
+}
+
 void RunAction(TDoc& doc, int action, const TActionArgs& args) {
   switch (action) {
     case acFormatParagraph: {
@@ -168,6 +228,7 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       if (op->Kind != kind) AddSubOperation(doc, std::move(op));
       return;
     }
+    case acInsertSymbol: InsertSymbol(doc, args); return;
     default: NotAvailable(action, args);
   }
 }

@@ -48,6 +48,7 @@ using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, cons
 //   16 text input           range, fragment (TFragment*, taken over), [option bits]
 //   25 default language     language
 //   42 section break        paragraph ending the section, break kind
+//   45 insert symbol        character (UTF-16 unit), font, [code page of the keyboard layout it was typed on]
 struct TActionArgs {
   std::array<TActionArg, 5> Items;
   int Count = 0;

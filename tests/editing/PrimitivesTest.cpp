@@ -301,6 +301,33 @@ TEST(Primitives, SelfNamedHyperlinksFollowTheirText) {
   EXPECT_EQ(FieldOf(h)->Text, "HYPERLINK \"http://a.org\"");
 }
 
+TEST(Primitives, InsertingSymbols) {
+  auto doc = MakeDoc({"ab{P}"});
+  Select(*doc, {0, 1}, {0, 1});
+  const int32_t times = FontManager().Find("Times New Roman"), symbol = FontManager().Find("Symbol");
+  PerformOperation(*doc, acInsertSymbol, TActionArgs(int32_t(0x3B1), times));
+  // Greek alpha: a byte of code page 1253 in Times New Roman's Greek set.
+  const TCharFormat f = doc->Par(0)->FormatAt(1);
+  EXPECT_EQ(FontManager().Name(f.Font), "Times New Roman");
+  EXPECT_EQ(FontManager().Charset(f.Font), 161);
+  EXPECT_EQ(doc->Par(0)->CharAt(1), 0xE1);
+  // Typing goes on in the format of before.
+  Type(*doc, u"c");
+  EXPECT_EQ(doc->Par(0)->FormatAt(2).Font, 0);
+  // A private-use character is a Unicode tag inside a SYMBOL field.
+  PerformOperation(*doc, acInsertSymbol, TActionArgs(int32_t(0xF0B7), symbol));
+  ASSERT_EQ(doc->Ranges.size(), 1u);
+  EXPECT_EQ(doc->Ranges[0]->FieldType, ftSymbol);
+  EXPECT_EQ(doc->Ranges[0]->Text, "SYMBOL 61623 \\f \"Symbol\"");
+  EXPECT_EQ(doc->Par(0)->CharAt(3), ccUnicode);
+  // With several ranges, every range is replaced.
+  auto many = MakeDoc({"a1b2c{P}"});
+  many->Selection.Set(TRange({0, 1}, {0, 2}));
+  many->Selection.Add(TRange({0, 3}, {0, 4}));
+  PerformOperation(*many, acInsertSymbol, TActionArgs(int32_t('*'), int32_t(0)));
+  EXPECT_EQ(Texts(*many)[0], "a*b*c{P}");
+}
+
 TEST(Primitives, ActionsAndArguments) {
   auto doc = MakeDoc({"a{P}"});
   try {

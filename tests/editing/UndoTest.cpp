@@ -134,6 +134,13 @@ const std::vector<TUndoCase>& Cases() {
        },
        {}},
       {"tabs", {"a{P}"}, {0, 0}, {0, 0}, [](TDoc& d) { PerformOperation(d, acFormatTabs, TActionArgs(1440, 3)); }, {}},
+      {"insert a symbol", {"ab{P}"}, {0, 1}, {0, 1},
+       [](TDoc& d) { PerformOperation(d, acInsertSymbol, TActionArgs(int32_t(0x3B1), int32_t(1))); }, {}},
+      {"insert a private-use symbol", {"ab{P}"}, {0, 1}, {0, 1},
+       [](TDoc& d) {
+         PerformOperation(d, acInsertSymbol, TActionArgs(int32_t(0xF0B7), int32_t(FontManager().Find("Symbol"))));
+       },
+       {}},
       {"default language", {"a{P}"}, {0, 0}, {0, 0},
        [](TDoc& d) { PerformOperation(d, acDefaultLanguage, TActionArgs(int32_t(1036))); }, {}},
   };
@@ -152,7 +159,9 @@ TEST_P(UndoRedo, GivesBackBothStates) {
   const TDocState before = StateOf(*doc);
   c.Act(*doc);
   const TDocState after = StateOf(*doc);
-  if (!c.After.empty()) EXPECT_EQ(after.Streams, c.After);
+  if (!c.After.empty()) {
+    EXPECT_EQ(after.Streams, c.After);
+  }
   EXPECT_FALSE(after == before);
   EXPECT_TRUE(doc->Modified());
   TUndoHistory& h = HistoryOf(*doc);
