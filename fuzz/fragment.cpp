@@ -9,6 +9,7 @@
 #include "editing/Editor.h"
 #include "editing/History.h"
 #include "editing/Perform.h"
+#include "editing/Words.h"
 #include "model/Document.h"
 
 namespace {
@@ -35,6 +36,28 @@ std::unique_ptr<TDoc> MakeDoc() {
   pars.back()->Finish();
   doc->InsertPars(1, std::move(pars), stMain);
   return doc;
+}
+
+// Word and sentence rules over every position of whatever text went in.
+void WalkWords(TDoc& doc) {
+  for (int32_t p = 0; p < doc.ParCount(); ++p) {
+    const int32_t n = doc.Par(p)->CharCount();
+    const int32_t step = n / 48 + 1;  // a sample of positions keeps long texts quick
+    for (int32_t c = 0; c <= n; c += step) {
+      const TPosition at(p, c);
+      TWordSpan w = WordAt(doc, at);
+      if (w.Start < 0 || w.Length < 0 || w.End() > n) std::abort();
+      TPosition next = NextWordStart(doc, at), prev = PreviousWordStart(doc, at);
+      if (next < at && !(next.Par > p)) std::abort();
+      if (at < prev) std::abort();
+      if (c % (step * 8) == 0) {  // sentences walk word by word: fewer of them
+        IsSentenceStart(doc, at);
+        TRange s = SentenceAt(doc, at);
+        if (s.End < s.Start || s.End.Char > n) std::abort();
+      }
+      PathWordAt(doc, at);
+    }
+  }
 }
 
 void RoundTrip(TDoc& doc) {
@@ -81,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(*doc);
     return 0;
   }
+  WalkWords(*doc);
   RoundTrip(*doc);
   // Deleting across what went in, then undoing, keeps the document whole.
   doc->Selection.Set(TRange(TPosition(0, 1), TPosition(doc->ParCount() - 1, 1)));
