@@ -279,9 +279,13 @@ void PerformOperation(TDoc& doc, int action, const TActionArgs& args) {
   try {
     RunAction(doc, action, args);
   } catch (...) {
-    // The operation goes; the critical action stays open for the error handler.
-    history.Pop();
+    // The operation goes. When it had changed something the critical action
+    // stays open, so the error handler treats the document as damaged; an
+    // action that failed before changing anything (not available, a wrong
+    // argument, a cancelled question) leaves the document as it was.
+    std::unique_ptr<TOperation> failed = history.Pop();
     post.Reset(doc);
+    if (failed && failed->Empty()) doc.FinishCriticalAction();
     throw;
   }
   std::unique_ptr<TOperation> op = history.Pop();

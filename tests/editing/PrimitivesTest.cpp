@@ -15,6 +15,7 @@
 #include "model/Styles.h"
 #include "editing/ParOps.h"
 #include "editing/Perform.h"
+#include "model/DocHost.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Sections.h"
@@ -328,7 +329,25 @@ TEST(Primitives, InsertingSymbols) {
   EXPECT_EQ(Texts(*many)[0], "a*b*c{P}");
 }
 
+namespace {
+// Counts the critical actions a document is inside.
+class TCountingHost : public TDocHost {
+ public:
+  TCountingHost() { SetDocHost(this); }
+  ~TCountingHost() override { SetDocHost(nullptr); }
+  TDocWindow* CreateWindow(TDoc&) override { return nullptr; }
+  void StartCriticalAction(TDoc&) override { ++Depth; }
+  void FinishCriticalAction() override { --Depth; }
+  void ModifiedChanged(TDoc&) override {}
+  void DocumentDestroyed(TDoc&) override {}
+  bool InFatalRecovery() const override { return false; }
+  bool Terminating() const override { return false; }
+  int Depth = 0;
+};
+}  // namespace
+
 TEST(Primitives, ActionsAndArguments) {
+  TCountingHost host;
   auto doc = MakeDoc({"a{P}"});
   try {
     PerformOperation(*doc, acSortParagraphs);
@@ -339,11 +358,14 @@ TEST(Primitives, ActionsAndArguments) {
   EXPECT_THROW(PerformOperation(*doc, acApplyStyle, TActionArgs(int32_t(0))), TNotAvailable);
   EXPECT_THROW(PerformOperation(*doc, acFontFormat), TError);
   EXPECT_THROW(PerformOperation(*doc, 60), TError);
-  // A failed action leaves no operation behind and nothing in the history.
+  // A failed action leaves no operation behind and nothing in the history;
+  // having changed nothing, it leaves no critical action open either.
   EXPECT_EQ(HistoryOf(*doc).StackDepth(), 0u);
   EXPECT_FALSE(HistoryOf(*doc).CanUndo());
+  EXPECT_EQ(host.Depth, 0);
   PerformOperation(*doc, acInsertText, TActionArgs(std::string_view("b")));
   EXPECT_TRUE(HistoryOf(*doc).CanUndo());
+  EXPECT_EQ(host.Depth, 0);
 }
 
 TEST(Fragments, MalformedStreamsAreRefused) {
@@ -359,6 +381,18 @@ TEST(Fragments, MalformedStreamsAreRefused) {
   // A separator inside a tag value is no separator.
   TMemory inTag = Stream("{2:29}a\x1d" "b");
   EXPECT_EQ(CountSeparators(inTag), 1);
+  // Nor inside a format record.
+  TParFormat odd = DefaultParFormat();
+  odd.LeftIndent = 29;
+  odd.RightIndent = 30;
+  TMemory inRecord = Stream("a{P}\x1d");
+  AppendFormatRecord(inRecord, odd);
+  inRecord.Append(std::string_view("b"));
+  auto pieces = SplitFragment(inRecord);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_TRUE(pieces[0].HasFormat);
+  EXPECT_EQ(pieces[0].Format, odd);
+  EXPECT_EQ(pieces[1].Length, 1u);
 }
 
 TEST(Fragments, OddStreamsAreMadeSafeToInsert) {
