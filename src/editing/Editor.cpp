@@ -454,9 +454,8 @@ void DeleteRange(TDoc& doc, TPosition start, TPosition end, uint32_t options) {
   auto op = std::make_unique<TInsDelOperation>(doc, start, end, story, !(options & eoNotOwner));
   TInsDelOperation* raw = op.get();
   raw->Redo();
-  std::vector<std::unique_ptr<THandleObject>> const& removed = raw->Fragment.Objects;
-  std::vector<uint32_t> removedHandles;
-  for (const auto& o : removed) removedHandles.push_back(o ? o->Handle() : 0);
+  // Known before the step is handed over: unrecorded, it frees what it took.
+  const std::vector<TDependentText> dependents = DependentTexts(raw->Fragment.Objects);
   AddSubOperation(doc, std::move(op));
 
   if (joins && (start.Char > 0 || listJoin)) {
@@ -478,7 +477,7 @@ void DeleteRange(TDoc& doc, TPosition start, TPosition end, uint32_t options) {
   }
   SetPostCaret(doc, caret);
   UpdateSelfNamedHyperlinks(doc, links);
-  if (!(options & eoKeepNotes)) RemoveDependentTexts(doc, removedHandles);
+  if (!(options & eoKeepNotes)) RemoveDependentTexts(doc, dependents);
   if (smart) {
     TPosition keep = doc.Caret;
     TidySpaces(doc, keep, {&keep});

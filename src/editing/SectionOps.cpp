@@ -190,22 +190,28 @@ void JoinSectionHeaders(TDoc& doc, int32_t firstPar, int32_t lastPar) {
   AddSubOperation(doc, std::move(op));
 }
 
-void RemoveDependentTexts(TDoc& doc, const std::vector<uint32_t>& removed) {
-  for (uint32_t handle : removed) {
-    THandleObject* obj = FindHandle(handle);
-    if (const TField* f = dynamic_cast<const TField*>(obj)) {
-      if (f->Kind == rkNoteRef && f->Partner) {
-        const TField* text = FieldOf(f->Partner);
-        if (text) RemoveRangeText(doc, f->Partner, text->Endnote ? stEndnotes : stFootnotes);
-      }
-    } else if (const TSection* s = dynamic_cast<const TSection*>(obj)) {
-      for (uint32_t slot : s->HeaderFooter) {
-        if (slot == 0) continue;
-        bool used = false;
-        for (const auto& other : doc.Sections)
-          used |= std::find(other->HeaderFooter.begin(), other->HeaderFooter.end(), slot) != other->HeaderFooter.end();
-        if (!used) RemoveRangeText(doc, slot, stHeadersFooters);
-      }
+std::vector<TDependentText> DependentTexts(const std::vector<std::unique_ptr<THandleObject>>& removed) {
+  std::vector<TDependentText> out;
+  for (const auto& obj : removed) {
+    if (const TField* f = dynamic_cast<const TField*>(obj.get())) {
+      const TField* text = f->Kind == rkNoteRef ? FieldOf(f->Partner) : nullptr;
+      if (text) out.push_back({text->Handle(), text->Endnote ? stEndnotes : stFootnotes, false});
+    } else if (const TSection* s = dynamic_cast<const TSection*>(obj.get())) {
+      for (uint32_t slot : s->HeaderFooter)
+        if (slot) out.push_back({slot, stHeadersFooters, true});
     }
+  }
+  return out;
+}
+
+void RemoveDependentTexts(TDoc& doc, const std::vector<TDependentText>& texts) {
+  for (const TDependentText& t : texts) {
+    if (t.Shared) {
+      bool used = false;
+      for (const auto& other : doc.Sections)
+        used |= std::find(other->HeaderFooter.begin(), other->HeaderFooter.end(), t.Range) != other->HeaderFooter.end();
+      if (used) continue;
+    }
+    RemoveRangeText(doc, t.Range, t.Story);
   }
 }

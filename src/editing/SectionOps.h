@@ -3,6 +3,7 @@
 // break kinds, page numbers and note settings. Sections are named by handle.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,12 @@ class TFormatPageNumberOperation : public TSubOperation {
 // Deleting across a section break: slots empty in the later section take the
 // earlier section's headers and footers.
 void JoinSectionHeaders(TDoc& doc, int32_t firstPar, int32_t lastPar);
-// After a deletion took these objects out: note references take their note
-// texts along, sections the header and footer texts no other section uses.
-void RemoveDependentTexts(TDoc& doc, const std::vector<uint32_t>& removed);
+// Texts that go with objects a deletion took out: the note texts of note
+// references, the header and footer texts of sections.
+struct TDependentText {
+  uint32_t Range;  // the range object spanning the text
+  int Story;
+  bool Shared;     // a header or footer: kept while another section uses it
+};
+std::vector<TDependentText> DependentTexts(const std::vector<std::unique_ptr<THandleObject>>& removed);
+void RemoveDependentTexts(TDoc& doc, const std::vector<TDependentText>& texts);

@@ -193,6 +193,10 @@ TEST(Primitives, DeletingANoteReferenceTakesItsText) {
   Type(*doc, u"x");
   ASSERT_EQ(prompts.Shown.size(), 2u);
   EXPECT_EQ(prompts.Shown[1], "Sorry but you cannot replace the last paragraph end mark of a footnote/endnote.\rThe new text will be inserted immediately after the current selection.");
+  // Outside an operation nothing is kept, and the note text still goes.
+  DeleteRange(*doc, {0, 1}, {0, 2}, 0);
+  EXPECT_EQ(doc->StoryParCount[stFootnotes], 0);
+  EXPECT_TRUE(doc->Ranges.empty());
 }
 
 TEST(Primitives, IndentsAsTheUserSeesThem) {
