@@ -17,6 +17,7 @@
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/MainForm.h"
+#include "shell/TextEngine.h"
 #include "shell/Version.h"
 
 namespace {
@@ -100,6 +101,7 @@ void TApplication::StartUp() {
   options_->Env.Version = kVersionNumber;
   options_->ReadLastRunVer();
 
+  CreateTextEngine(this);
   mainForm_ = new TMainForm();
   mainForm_->SetCloseWithoutQuestions(commandLine_.Has(swShutDown));
 
@@ -135,6 +137,7 @@ void TApplication::ShutDown() {
   }
   delete mainForm_;
   mainForm_ = nullptr;
+  DestroyTextEngine();
 }
 
 int TApplication::Run() {
