@@ -18,6 +18,7 @@
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Sections.h"
+#include "model/StyleResolve.h"
 #include "model/Tags.h"
 
 namespace {
@@ -659,14 +660,11 @@ void ApplyCharChangeToSelection(TDoc& doc, TCharFormat change, const TRange* ran
 
 TParFormat ResolveIndents(const TParFormat& current, const TParFormat& change) {
   TParFormat out = change;
-  const bool first = change.FirstIndent != kUndefined, left = change.LeftIndent != kUndefined;
-  if (first == left) return out;
-  if (left) {
-    out.LeftIndent = change.LeftIndent - (current.FirstIndent < 0 ? current.FirstIndent : 0);
-  } else {
-    const int32_t edge = current.LeftIndent + (current.FirstIndent < 0 ? current.FirstIndent : 0);
-    out.LeftIndent = change.FirstIndent < 0 ? edge - change.FirstIndent : edge;
-  }
+  if ((change.FirstIndent == kUndefined) == (change.LeftIndent == kUndefined)) return out;
+  TParFormat now = current;
+  ApplyIndents(now, change.FirstIndent, change.LeftIndent);
+  out.FirstIndent = now.FirstIndent;
+  out.LeftIndent = now.LeftIndent;
   return out;
 }
 

@@ -13,11 +13,9 @@
 
 int32_t FontInCharset(int32_t font, int charset) {
   TFontManager& fonts = FontManager();
-  if (font < 0 || font >= fonts.Count()) return font;
-  if (fonts.Charset(font) == charset) return font;
-  const std::string& name = fonts.Name(font);
-  int found = fonts.Find(name, charset);
-  return found >= 0 ? found : fonts.Add(name, charset);
+  if (font < 0 || font >= fonts.Count() || fonts.Charset(font) == charset) return font;
+  int same = fonts.SameFamily(fonts.Font(font).FontId, charset);
+  return same >= 0 ? same : font;
 }
 
 namespace {

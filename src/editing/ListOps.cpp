@@ -34,17 +34,6 @@ void TFormatAutoListOperation::Undo() {
   InvalidateLayout(*Doc, 0);
 }
 
-std::unique_ptr<TStyleList> CopyStyleList(const TStyleList& from, TDoc* doc) {
-  auto out = std::make_unique<TStyleList>(doc);
-  out->Styles.clear();
-  for (const auto& s : from.Styles) {
-    auto copy = std::make_unique<TStyle>(*s);
-    copy->Owner = out.get();
-    out->Styles.push_back(std::move(copy));
-  }
-  return out;
-}
-
 TFormatStyleListOperation::TFormatStyleListOperation(TDoc& doc, std::unique_ptr<TStyleList> sheet,
                                                      TFormatStyleListInfo info, TRestyle restyle)
     : TSubOperation(doc), Sheet(std::move(sheet)), Info(std::move(info)), restyle_(std::move(restyle)) {}

@@ -57,6 +57,3 @@ class TFormatStyleListOperation : public TSubOperation {
   void Swap();
   TRestyle restyle_;
 };
-
-// A deep copy of a style sheet for `doc`.
-std::unique_ptr<TStyleList> CopyStyleList(const TStyleList& from, TDoc* doc);

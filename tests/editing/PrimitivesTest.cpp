@@ -539,7 +539,7 @@ TEST(SubOperations, SwapsGiveBackWhatTheyChanged) {
   ops.push_back(std::make_unique<TEditFieldOperation>(*doc, fieldHandle, "HYPERLINK \"z\""));
   ops.push_back(std::make_unique<TFastReplaceTextOperation>(*doc, 0, 1, "XY"));
   ops.push_back(std::make_unique<TInsDelFieldOperation>(*doc, fieldHandle, TInsDelFieldOperation::mkBoth));
-  auto sheet = CopyStyleList(*doc->StyleList, doc.get());
+  auto sheet = doc->StyleList->Clone(doc.get());
   sheet->Styles[0]->Name = "Changed";
   ops.push_back(std::make_unique<TFormatStyleListOperation>(*doc, std::move(sheet), TFormatStyleListInfo{}, nullptr));
 
