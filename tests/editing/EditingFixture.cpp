@@ -22,9 +22,29 @@ std::unique_ptr<TDoc> MakeDoc(const std::vector<std::string>& pars) {
   return doc;
 }
 
+std::unique_ptr<TDoc> StyledDoc(const std::vector<std::string>& pars) {
+  auto doc = MakeDoc(pars);
+  TStyle heading;
+  heading.Name = heading.Name2 = "Heading";
+  heading.BaseStyle = 0;
+  heading.NextStyle = 0;
+  heading.CharDelta.Bold = 1;
+  heading.CharDelta.Size = 32;
+  heading.ParDelta.SpaceBefore = 240;
+  doc->StyleList->Add(heading);
+  TStyle quote;
+  quote.Name = quote.Name2 = "Quote";
+  quote.BaseStyle = 0;
+  quote.CharDelta.Italic = 1;
+  quote.ParDelta.LeftIndent = 720;
+  doc->StyleList->Add(quote);
+  return doc;
+}
+
 bool TDocState::operator==(const TDocState& o) const {
   return Streams == o.Streams && Formats == o.Formats && std::equal(StoryCounts, StoryCounts + 4, o.StoryCounts) &&
-         Styles == o.Styles && StyleNames == o.StyleNames && Selection == o.Selection &&
+         Styles == o.Styles && StyleNames == o.StyleNames && StyleChars == o.StyleChars &&
+         StylePars == o.StylePars && Selection == o.Selection &&
          DefaultLanguage == o.DefaultLanguage && DefaultTabWidth == o.DefaultTabWidth && Sections == o.Sections &&
          Ranges == o.Ranges;
 }
@@ -35,7 +55,11 @@ TDocState StateOf(TDoc& doc) {
   for (int i = 0; i < doc.ParCount(); ++i) s.Formats.push_back(doc.Par(i)->Format);
   std::copy(doc.StoryParCount, doc.StoryParCount + 4, s.StoryCounts);
   s.Styles = size_t(doc.StyleList->Count());
-  for (const auto& st : doc.StyleList->Styles) s.StyleNames.push_back(st->Name);
+  for (const auto& st : doc.StyleList->Styles) {
+    s.StyleNames.push_back(st->Name);
+    s.StyleChars.push_back(st->CharDelta);
+    s.StylePars.push_back(st->ParDelta);
+  }
   s.Selection = doc.Selection;
   s.DefaultLanguage = doc.DefaultLanguage;
   s.DefaultTabWidth = doc.DefaultTabWidth;

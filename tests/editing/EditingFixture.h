@@ -11,6 +11,10 @@
 // each string ends with {P} or a section break.
 std::unique_ptr<TDoc> MakeDoc(const std::vector<std::string>& pars);
 
+// The same with the styles "Heading" (1: bold, 16 pt, space before, next
+// style Normal) and "Quote" (2: italic, left indent 720), both based on Normal.
+std::unique_ptr<TDoc> StyledDoc(const std::vector<std::string>& pars);
+
 // Everything an undo must give back.
 struct TDocState {
   std::vector<std::string> Streams;  // normalized, in notation
@@ -18,6 +22,8 @@ struct TDocState {
   int32_t StoryCounts[4];
   size_t Styles = 0;
   std::vector<std::string> StyleNames;
+  std::vector<TCharFormat> StyleChars;
+  std::vector<TParFormat> StylePars;
   TCompoundFragment Selection;
   int32_t DefaultLanguage = 0, DefaultTabWidth = 0;
   size_t Sections = 0, Ranges = 0;

@@ -359,7 +359,8 @@ TEST(Primitives, ActionsAndArguments) {
   } catch (const TNotAvailable& e) {
     EXPECT_STREQ(e.what(), "The \"sort paragraphs\" action (21) is not available yet - TDoc.PerformOperation");
   }
-  EXPECT_THROW(PerformOperation(*doc, acApplyStyle, TActionArgs(int32_t(0))), TNotAvailable);
+  EXPECT_THROW(PerformOperation(*doc, acPasteClip), TNotAvailable);
+  EXPECT_THROW(PerformOperation(*doc, acApplyStyle, TActionArgs(int32_t(9))), TError);
   EXPECT_THROW(PerformOperation(*doc, acFontFormat), TError);
   EXPECT_THROW(PerformOperation(*doc, 60), TError);
   // A failed action leaves no operation behind and nothing in the history;

@@ -8,11 +8,13 @@
 #include "editing/Editor.h"
 #include "editing/FormatOps.h"
 #include "editing/History.h"
+#include "editing/ListOps.h"
 #include "editing/Perform.h"
 #include "editing/PostActions.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Sections.h"
+#include "model/Styles.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -22,6 +24,7 @@ struct TUndoCase {
   TPosition SelStart, SelEnd;
   std::function<void(TDoc&)> Act;
   std::vector<std::string> After;  // expected texts, when given
+  bool Styled = false;             // the document has the styles of StyledDoc
 };
 
 TCharFormat CharChange(int attr, int32_t value) {
@@ -141,6 +144,26 @@ const std::vector<TUndoCase>& Cases() {
          PerformOperation(d, acInsertSymbol, TActionArgs(int32_t(0xF0B7), int32_t(FontManager().Find("Symbol"))));
        },
        {}},
+      {"apply style", {"a {2:1}b{2:0} c{P}", "d{P}"}, {0, 1}, {1, 0},
+       [](TDoc& d) { PerformOperation(d, acApplyStyle, TActionArgs(int32_t(2))); }, {}, true},
+      {"redefine style", {"a{P}"}, {0, 0}, {0, 0},
+       [](TDoc& d) {
+         TCharFormat underline = TCharFormat::Undefined();
+         underline.Underline = 1;
+         PerformOperation(d, acFontFormat, TActionArgs(&underline, TRange({0, 0}, {0, 1})));
+         PerformOperation(d, acUpdateStyle, TActionArgs(int32_t(0)));
+       },
+       {}, true},
+      {"change style sheet", {"a{P}", "b{P}"}, {0, 0}, {0, 0},
+       [](TDoc& d) {
+         PerformOperation(d, acApplyStyle, TActionArgs(int32_t(1)));
+         auto sheet = d.StyleList->Clone(&d);
+         sheet->Style(1)->CharDelta.Size = 40;
+         TFormatStyleListInfo info;
+         info.Modified = {1};
+         PerformOperation(d, acChangeStyleSheet, TActionArgs(sheet.release(), &info, int32_t(2)));
+       },
+       {}, true},
       {"default language", {"a{P}"}, {0, 0}, {0, 0},
        [](TDoc& d) { PerformOperation(d, acDefaultLanguage, TActionArgs(int32_t(1036))); }, {}},
   };
@@ -154,7 +177,7 @@ TEST_P(UndoRedo, GivesBackBothStates) {
   const TUndoCase& c = Cases()[GetParam()];
   SCOPED_TRACE(c.Name);
   TScriptedPrompter prompts;
-  auto doc = MakeDoc(c.Pars);
+  auto doc = c.Styled ? StyledDoc(c.Pars) : MakeDoc(c.Pars);
   Select(*doc, c.SelStart, c.SelEnd);
   const TDocState before = StateOf(*doc);
   c.Act(*doc);
