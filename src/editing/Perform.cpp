@@ -60,7 +60,7 @@ void AfterEnter(TDoc& doc) {
   const int32_t par = doc.Caret.Par;
   if (par <= 0 || par >= doc.ParCount()) return;
   TPar& now = *doc.Par(par);
-  if (now.CharCount() == 1 && StyleServicesAvailable()) {
+  if (now.CharCount() == 1) {
     if (const TStyle* style = doc.StyleList->Style(now.Format.Style))
       if (style->NextStyle >= 0 && style->NextStyle != now.Format.Style && doc.StyleList->Style(style->NextStyle))
         ApplyStyleToParagraphs(doc, style->NextStyle, par, par);

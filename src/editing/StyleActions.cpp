@@ -194,8 +194,6 @@ void ReplaceSheet(TDoc& doc, std::unique_ptr<TStyleList> sheet, TFormatStyleList
 }
 }  // namespace
 
-bool StyleServicesAvailable() { return true; }
-
 void ApplyStyleToParagraphs(TDoc& doc, int32_t style, int32_t first, int32_t last) {
   const TStyleList& list = *doc.StyleList;
   if (!list.Valid(style)) throw TError(Format("Style index %d out of range - TDoc.ApplyStyle", style));

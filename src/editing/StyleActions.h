@@ -8,9 +8,8 @@
 class TStyleList;
 struct TFormatStyleListInfo;
 
-// True when the style services (resolving and describing styles) exist.
-bool StyleServicesAvailable();
-
+// Each records its changes in the current operation (see Perform.h for the
+// arguments of the actions).
 void ApplyStyleAction(TDoc& doc, int32_t style);
 void ChangeStyleSheetAction(TDoc& doc, TStyleList* sheet, const TFormatStyleListInfo* info, int32_t applyStyle);
 void UpdateStyleAction(TDoc& doc, int32_t style);
