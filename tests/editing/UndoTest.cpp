@@ -56,8 +56,28 @@ int32_t GreekArial() {
 
 std::string Tag(int kind, int64_t value) { return "{" + std::to_string(kind) + ":" + std::to_string(value) + "}"; }
 
+// A change of every character and paragraph attribute over a selection that
+// cuts across runs and paragraphs.
+void AddAttributeCases(std::vector<TUndoCase>& cases) {
+  static std::vector<std::string> names;
+  names.reserve(size_t(kCharAttrCount) + size_t(kParAttrCount));  // the case names point into it
+  for (int a = 0; a < kCharAttrCount; ++a) {
+    const int32_t def = DefaultCharFormat()[a];
+    const int32_t value = def == kAutoColor ? 255 : def + 1;
+    names.push_back("character attribute " + std::to_string(a));
+    cases.push_back({names.back().c_str(), {"a{2:1}bc{2:0}d{P}", "ef{P}"}, {0, 1}, {1, 1},
+                     [a, value](TDoc& d) { FontFormat(d, CharChange(a, value)); }, {}});
+  }
+  for (int a = 0; a < kParAttrCount; ++a) {
+    const int32_t value = DefaultParFormat()[a] + 1;
+    names.push_back("paragraph attribute " + std::to_string(a));
+    cases.push_back({names.back().c_str(), {"a{P}", "b{P}", "c{P}"}, {0, 0}, {1, 1},
+                     [a, value](TDoc& d) { ParFormat(d, ParChange(a, value)); }, {}});
+  }
+}
+
 const std::vector<TUndoCase>& Cases() {
-  static const std::vector<TUndoCase> cases = {
+  static std::vector<TUndoCase> cases = {
       {"typing words", {"xy{P}"}, {0, 1}, {0, 1}, [](TDoc& d) { Type(d, u"ab cd"); }, {"xab cdy{P}"}},
       {"typing over a selection", {"one two{P}"}, {0, 4}, {0, 7}, [](TDoc& d) { Type(d, u"Z"); }, {"one Z{P}"}},
       {"typing in bold text", {"a{2:1}bc{2:0}d{P}"}, {0, 2}, {0, 2}, [](TDoc& d) { Type(d, u"X"); },
@@ -167,6 +187,8 @@ const std::vector<TUndoCase>& Cases() {
       {"default language", {"a{P}"}, {0, 0}, {0, 0},
        [](TDoc& d) { PerformOperation(d, acDefaultLanguage, TActionArgs(int32_t(1036))); }, {}},
   };
+  static const bool once = (AddAttributeCases(cases), true);
+  (void)once;
   return cases;
 }
 }  // namespace
