@@ -1,23 +1,29 @@
 #include "formats/xml/Utf8.h"
 
-void AppendUtf16(std::u16string& out, std::string_view utf8) {
+char16_t* DecodeUtf8To(std::string_view utf8, char16_t* o) {
   auto p = reinterpret_cast<const unsigned char*>(utf8.data());
   auto end = p + utf8.size();
-  out.reserve(out.size() + utf8.size());
   while (p < end) {
     if (*p < 0x80) {
-      out += char16_t(*p++);
+      *o++ = *p++;
       continue;
     }
     char32_t c = DecodeUtf8(p, end);
     if (c >= 0x10000) {
       c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
+      *o++ = char16_t(0xD800 + (c >> 10));
+      *o++ = char16_t(0xDC00 + (c & 0x3FF));
     } else {
-      out += char16_t(c);
+      *o++ = char16_t(c);
     }
   }
+  return o;
+}
+
+void AppendUtf16(std::u16string& out, std::string_view utf8) {
+  size_t old = out.size();
+  out.resize(old + utf8.size());
+  out.resize(size_t(DecodeUtf8To(utf8, out.data() + old) - out.data()));
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

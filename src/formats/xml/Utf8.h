@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-// Appends the UTF-16 form of `utf8`; four-byte sequences become surrogate pairs.
+// Writes the UTF-16 form of `utf8` to `out` (room for utf8.size() units is
+// enough) and returns the end; four-byte sequences become surrogate pairs.
+char16_t* DecodeUtf8To(std::string_view utf8, char16_t* out);
+// Appends the UTF-16 form of `utf8`.
 void AppendUtf16(std::u16string& out, std::string_view utf8);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 

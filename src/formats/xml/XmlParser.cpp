@@ -127,16 +127,16 @@ class TXMLParser {
   void Run(const uchar* p, const uchar* end) {
     end_ = end;
     stack_.reserve(64);
-    p = static_cast<const uchar*>(std::memchr(p, '<', size_t(end - p)));
-    if (!p) return;
-    // Blocks sized for the input: a few large lazily mapped ones rather than
-    // many small ones (elements take at least 3 bytes, attributes 4, and
-    // text decodes to at most one unit per byte).
+    p = NextMarkup(p);
+    if (p >= end) return;
+    // First blocks sized for the input, from what document parts hold (an
+    // element per 16 bytes or more, an attribute per 32, text in half of the
+    // bytes), so a big part takes a few large blocks rather than many small ones.
     size_t size = size_t(end - p);
     constexpr size_t kCap = size_t(256) << 20;
-    s_.Nodes.Expect(std::min(size / 3 * sizeof(TXML), kCap));
-    s_.Attrs.Expect(std::min(size / 4 * sizeof(TXMLAttribute), kCap));
-    s_.Texts.Expect(std::min(size * 2 + 16, kCap));
+    s_.Nodes.Expect(std::min(size / 16 * sizeof(TXML), kCap));
+    s_.Attrs.Expect(std::min(size / 32 * sizeof(TXMLAttribute), kCap));
+    s_.Texts.Expect(std::min(size, kCap));
     while (p < end) {
       const uchar* q = p + 1;
       if (q >= end) break;
@@ -158,8 +158,7 @@ class TXMLParser {
         if (done_) return;
       }
       if (p >= end) break;
-      auto lt = static_cast<const uchar*>(std::memchr(p, '<', size_t(end - p)));
-      if (!lt) lt = end;
+      const uchar* lt = NextMarkup(p);
       if (lt > p && !stack_.empty() && !discard_) CharData(p, lt, true);
       p = lt;
     }
@@ -170,6 +169,18 @@ class TXMLParser {
     TXML* Node;
     bool Keep;  // character data keeps its outer spaces
   };
+
+  // The next "<" that starts markup, or the end. A "<" followed by a blank,
+  // "<", ">" or nothing cannot start a name: it is part of the text.
+  const uchar* NextMarkup(const uchar* p) const {
+    for (;;) {
+      auto lt = static_cast<const uchar*>(std::memchr(p, '<', size_t(end_ - p)));
+      if (!lt) return end_;
+      if (lt + 1 < end_ && !IsBlank(lt[1]) && lt[1] != '>' && lt[1] != '<') return lt;
+      p = lt + 1;
+      if (p >= end_) return end_;
+    }
+  }
 
   // "<!--", CDATA or a declaration at p.
   const uchar* Markup(const uchar* p) {

@@ -65,7 +65,8 @@ void TXMLArena::NewBlock(size_t bytes) {
   constexpr size_t kHuge = size_t(2) << 20;
   size_t size = std::max(bytes + align_, next_ ? next_ : std::clamp<size_t>(blocks_.size() * 8192, 4096, kHuge));
   next_ = 0;
-  TBlock b{nullptr, size, size >= kHuge};
+  // Huge pages pay off only for big parses; each one touched is zeroed whole.
+  TBlock b{nullptr, size, size >= 2 * kHuge};
   if (b.Mapped) {
     b.Size = (size + kHuge - 1) / kHuge * kHuge;
     void* p = ::mmap(nullptr, b.Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -84,25 +85,9 @@ void TXMLArena::NewBlock(size_t bytes) {
 
 std::u16string_view TXMLStore::CopyUtf8(std::string_view utf8) {
   auto out = reinterpret_cast<char16_t*>(Texts.Reserve(utf8.size() * 2));
-  char16_t* o = out;
-  auto p = reinterpret_cast<const unsigned char*>(utf8.data());
-  auto end = p + utf8.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      *o++ = *p++;
-      continue;
-    }
-    char32_t c = DecodeUtf8(p, end);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      *o++ = char16_t(0xD800 + (c >> 10));
-      *o++ = char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      *o++ = char16_t(c);
-    }
-  }
-  Texts.Commit(o);
-  return {out, size_t(o - out)};
+  char16_t* end = DecodeUtf8To(utf8, out);
+  Texts.Commit(end);
+  return {out, size_t(end - out)};
 }
 
 // ---- TXML: reading
@@ -401,7 +386,3 @@ std::string TXMLDoc::ToString(std::string_view header, const TXMLWriteOptions& o
   return out;
 }
 
-void TXMLDoc::WriteTo(std::string& out, std::string_view header, const TXMLWriteOptions& options) const {
-  out += header;
-  if (store_->Root) WriteXML(*store_->Root, out, options);
-}

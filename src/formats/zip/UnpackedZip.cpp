@@ -11,14 +11,10 @@
 #include "base/Format.h"
 #include "formats/xml/Utf8.h"
 #include "formats/zip/PackagePath.h"
+#include "formats/zip/ZipRecords.h"
 
 namespace {
-constexpr uint32_t kLocalSignature = 0x04034B50;
-constexpr uint32_t kCentralSignature = 0x02014B50;
-constexpr uint32_t kEndSignature = 0x06054B50;
-constexpr size_t kEndSize = 22;
-constexpr size_t kCentralSize = 46;
-constexpr size_t kLocalSize = 30;
+using namespace zip;
 // Deflate cannot expand more than about 1032:1; a member that claims more lies.
 constexpr uint64_t kMaxRatio = 1032;
 
@@ -99,8 +95,8 @@ void TUnpackedZip::List() {
     dir.Skip(extra);
 
     // Members this reader cannot unpack are left out; the rest stay listed.
-    if ((flags & 1) || (method != 0 && method != 8) || m.Size == 0) continue;
-    auto name = NormalizeMemberName(MemberName(rawName, flags & 0x800));
+    if ((flags & kEncrypted) || (method != 0 && method != 8) || m.Size == 0) continue;
+    auto name = NormalizeMemberName(MemberName(rawName, flags & kUtf8Name));
     if (!name || name->back() == '/') continue;
     if (local > size || size - local < kLocalSize || TByteReader::Get32(d + local) != kLocalSignature) continue;
     size_t data = local + kLocalSize + TByteReader::Get16(d + local + 26) + TByteReader::Get16(d + local + 28);

@@ -11,12 +11,11 @@
 #include "base/Format.h"
 #include "base/Prompt.h"
 #include "formats/zip/PackagePath.h"
+#include "formats/zip/ZipRecords.h"
 
 namespace {
 constexpr uint64_t kMaxArchive = 0xFFFFFFFF;
-constexpr size_t kLocalSize = 30;
-constexpr size_t kCentralSize = 46;
-constexpr size_t kEndSize = 22;
+using namespace zip;
 constexpr uint16_t kVersion = 20;
 // Made on Unix, so the external attributes carry the file mode.
 constexpr uint16_t kMadeBy = 3 << 8 | kVersion;
@@ -161,12 +160,12 @@ bool TZipFile::Put(std::string_view member, TPacked& packed, std::time_t modifie
   uint64_t total = after + directory_.Size() + kCentralSize + name.size() + kEndSize;
   if (packed.Size > kMaxArchive - 1 || total > kMaxArchive) return Fail(kTooLarge);
   bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x80; });
-  uint16_t flags = uint16_t((packed.IsDeflated ? 2 : 0) | (ascii ? 0 : 0x800));
+  uint16_t flags = uint16_t((packed.IsDeflated ? 2 : 0) | (ascii ? 0 : kUtf8Name));
   uint16_t method = packed.IsDeflated ? 8 : 0;
   uint32_t stamp = DosDateTime(modified);
 
   TMemory header;
-  Put32(header, 0x04034B50);
+  Put32(header, kLocalSignature);
   Put16(header, kVersion);
   Put16(header, flags);
   Put16(header, method);
@@ -178,7 +177,7 @@ bool TZipFile::Put(std::string_view member, TPacked& packed, std::time_t modifie
   Put16(header, 0);
   header.Append(name);
 
-  Put32(directory_, 0x02014B50);
+  Put32(directory_, kCentralSignature);
   Put16(directory_, kMadeBy);
   Put16(directory_, kVersion);
   Put16(directory_, flags);
@@ -211,7 +210,7 @@ bool TZipFile::Close() {
   if (!file_) return false;
   if (failed_) return false;
   TMemory end;
-  Put32(end, 0x06054B50);
+  Put32(end, kEndSignature);
   Put16(end, 0);
   Put16(end, 0);
   Put16(end, uint16_t(count_));

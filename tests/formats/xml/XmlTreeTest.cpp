@@ -193,13 +193,15 @@ TEST(XmlTree, ProgramValuesInComments) {
   TXMLDoc built;
   TXML& r = built.CreateRoot("r");
   r.AddComment("kwp:a", std::string_view("x-->y--z-"));
-  r.AddComment("kwp:b", std::u16string_view(u"\t<&>"));
+  r.AddComment("kwp:b", std::u16string_view(u"\t<&> "));
+  r.AddComment("kwp:c", std::string_view(" both "));
   std::string out = built.ToString("");
   EXPECT_EQ(out.find("-->y"), std::string::npos) << out;
   EXPECT_EQ(out.find("--z"), std::string::npos) << out;
   TXMLDoc back = Parse(out);
   EXPECT_EQ(U8(back.Root().Child("kwp:a").Text()), "x-->y--z-");
-  EXPECT_EQ(back.Root().Child("kwp:b").Text(), u"\t<&>");
+  EXPECT_EQ(back.Root().Child("kwp:b").Text(), u"\t<&> ");
+  EXPECT_EQ(back.Root().Child("kwp:c").Text(), u" both ");
 }
 
 TEST(XmlTree, MalformedInputReadsAsFarAsItGoes) {
@@ -214,7 +216,7 @@ TEST(XmlTree, MalformedInputReadsAsFarAsItGoes) {
       {"<r><a", "a", ""},
       {"<r/><second/>", "", ""},                   // only the first element
       {"no markup at all", "", ""},
-      {"<r>a < b</r>", "", "a"},                   // a stray "<" opens a nameless element
+      {"<r>a < b <> c<</r>", "", "a < b <> c<"},   // a "<" that cannot start a name is text
       {"<r><!-- unterminated comment <x/></r>", "", ""},
       {"<r><![CDATA[open", "", "open"},
       {"<r><?pi <nested> ?>t</r>", "", "t"},
@@ -311,7 +313,7 @@ TEST(XmlTree, WriterEscapesAndRepairsText) {
   EXPECT_EQ(out,
             "<?xml version=\"1.0\"?><r a=\"&lt;&quot;&amp;&apos;&gt;&#9;&#10;&#13;\">"
             "<t>&lt;\"&amp;'&gt;]]&gt;</t>"
-            "<u>x\xF0\x9F\x98\x80\xEF\xBF\xBDy\xEF\xBF\xBD\t\n&#13;z</u><empty/></r>");
+            "<u>x\xF0\x9F\x98\x80\xEF\xBF\xBDy\xEF\xBF\xBD&#9;&#10;&#13;z</u><empty/></r>");
   // Read back, the values are what was written (minus what XML cannot hold).
   TXMLDoc back = Parse(out);
   EXPECT_EQ(back.Root().Attr("a").value_or(u""), u"<\"&'>\t\n\r");
