@@ -285,7 +285,7 @@ TXML& TXML::AddAttr(std::string_view name, std::string_view value) {
   return PushAttr(name, store_->CopyUtf8(value));
 }
 
-TXML& TXML::AddAttr(std::string_view name, int64_t value) { return AddAttr(name, std::string_view(IntToStr(value))); }
+TXML& TXML::AddNumber(std::string_view name, int64_t value) { return AddAttr(name, std::string_view(IntToStr(value))); }
 
 TXML& TXML::AddWAttr(std::string_view local, std::string_view value) {
   return AddAttr("w:" + std::string(local), value);
@@ -293,7 +293,7 @@ TXML& TXML::AddWAttr(std::string_view local, std::string_view value) {
 TXML& TXML::AddWAttr(std::string_view local, std::u16string_view value) {
   return AddAttr("w:" + std::string(local), value);
 }
-TXML& TXML::AddWAttr(std::string_view local, int64_t value) { return AddAttr("w:" + std::string(local), value); }
+TXML& TXML::AddWNumber(std::string_view local, int64_t value) { return AddNumber("w:" + std::string(local), value); }
 
 TXML& TXML::ReplaceAttr(std::string_view name, std::u16string_view stored) {
   for (size_t i = 0; i < attrCount_; ++i) {

@@ -10,6 +10,7 @@
 // document keeps them valid. Lookups that find nothing return the shared empty
 // node, so chains like doc.Root().Child("w:body").Child("w:p") never need null
 // checks. Names are the ones in the file, prefix included ("w:p").
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -134,6 +135,7 @@ class TXML {
   TChildren Children() const { return {first_}; }
   size_t ChildCount() const;
   const TXML* FirstChild() const { return first_; }
+  const TXML* LastChild() const { return last_; }
   const TXML* NextSibling() const { return next_; }
   const TXML* Parent() const { return parent_; }
   // The first child with that name, or the empty node.
@@ -161,12 +163,19 @@ class TXML {
   // Attributes are appended in order; they return this node for chaining.
   TXML& AddAttr(std::string_view name, std::string_view value);
   TXML& AddAttr(std::string_view name, std::u16string_view value);
-  TXML& AddAttr(std::string_view name, int64_t value);
   TXML& AddAttr(std::string_view name, const char* value) { return AddAttr(name, std::string_view(value)); }
+  // Integers in decimal (any integer type, so 0 is never taken for a null text).
+  template <std::integral T>
+  TXML& AddAttr(std::string_view name, T value) {
+    return AddNumber(name, int64_t(value));
+  }
   TXML& AddWAttr(std::string_view local, std::string_view value);
   TXML& AddWAttr(std::string_view local, std::u16string_view value);
-  TXML& AddWAttr(std::string_view local, int64_t value);
   TXML& AddWAttr(std::string_view local, const char* value) { return AddWAttr(local, std::string_view(value)); }
+  template <std::integral T>
+  TXML& AddWAttr(std::string_view local, T value) {
+    return AddWNumber(local, int64_t(value));
+  }
   // Replaces the value of an existing attribute, or adds it.
   TXML& SetAttr(std::string_view name, std::u16string_view value);
   TXML& SetAttr(std::string_view name, std::string_view value);
@@ -186,6 +195,8 @@ class TXML {
   TXML& PushAttr(std::string_view name, std::u16string_view stored);
   TXML& ReplaceAttr(std::string_view name, std::u16string_view stored);
   void Mutable() const;
+  TXML& AddNumber(std::string_view name, int64_t value);
+  TXML& AddWNumber(std::string_view local, int64_t value);
 
   TXMLStore* store_ = nullptr;
   const char* name_ = "";

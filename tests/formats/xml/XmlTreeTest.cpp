@@ -268,7 +268,7 @@ TEST(XmlTree, BuildingTrees) {
   TXML& p2 = body.AddWChild("p");
   // p1 gets more attributes after p2 took some: they must stay together.
   p1.AddWAttr("a", "1");
-  p2.AddWAttr("b", int64_t(2));
+  p2.AddWAttr("b", 2).AddAttr("zero", 0).AddAttr("big", uint32_t(4000000000u)).AddAttr("neg", -5);
   p1.AddWAttr("c", std::u16string_view(u"\u00E9"));
   p1.SetAttr("w:a", std::string_view("one"));
   p1.SetAttr("w:d", std::string_view("new"));
@@ -277,6 +277,9 @@ TEST(XmlTree, BuildingTrees) {
   EXPECT_EQ(p1.WAttrText("c"), "\xC3\xA9");
   EXPECT_EQ(p1.WAttrText("d"), "new");
   EXPECT_EQ(p2.WAttrInt("b", 0), 2);
+  EXPECT_EQ(p2.AttrText("zero"), "0");
+  EXPECT_EQ(p2.AttrText("big"), "4000000000");
+  EXPECT_EQ(p2.AttrInt("neg", 0), -5);
 
   TXML& ppr = p1.InsertChild("w:pPr", nullptr);
   p1.AddWChild("r");
@@ -294,7 +297,7 @@ TEST(XmlTree, BuildingTrees) {
   EXPECT_THROW(const_cast<TXML&>(TXML::EmptyNode()).AddChild("x"), TError);
   EXPECT_EQ(doc.ToString(""),
             "<w:document><w:body><w:p w:a=\"one\" w:c=\"\xC3\xA9\" w:d=\"new\"><w:pPr/><w:r/></w:p>"
-            "<w:p w:b=\"2\"/></w:body></w:document>");
+            "<w:p w:b=\"2\" zero=\"0\" big=\"4000000000\" neg=\"-5\"/></w:body></w:document>");
 
   // A moved document keeps its nodes.
   TXMLDoc moved = std::move(doc);
