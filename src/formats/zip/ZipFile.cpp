@@ -125,6 +125,7 @@ bool TZipFile::Add(const std::filesystem::path& source, std::string_view member,
 bool TZipFile::AddData(std::string_view member, std::span<const uint8_t> data, bool stored,
                        std::optional<std::time_t> modified) {
   if (failed_ || !file_) return false;
+  if (data.size() >= kMaxArchive) return Fail(kTooLarge);
   TPacked packed;
   if (!packed.Pack(data, stored)) return Fail(Format("Cannot compress \"%s\".", member));
   return Put(member, packed, modified ? *modified : std::time(nullptr), 0644);
@@ -150,10 +151,11 @@ std::string TZipFile::UniqueName(std::string_view member) {
 
 bool TZipFile::Put(std::string_view member, TPacked& packed, std::time_t modified, uint32_t mode) {
   auto canonical = NormalizeMemberName(member);
-  if (!canonical || canonical->back() == '/' || canonical->size() > 0xFFFF)
+  if (!canonical || canonical->back() == '/')
     return Fail(Format("\"%s\" cannot name a member of an archive.", member));
   if (count_ >= kMaxMembers) return Fail(Format("An archive cannot hold more than %d members.", int(kMaxMembers)));
   std::string name = UniqueName(*canonical);
+  if (name.size() > 0xFFFF) return Fail(Format("\"%s\" cannot name a member of an archive.", member));
   // The whole archive, this member's directory record and the end record
   // included, must stay addressable with 32-bit offsets.
   uint64_t after = offset_ + kLocalSize + name.size() + packed.Data.size();

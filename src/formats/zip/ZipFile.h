@@ -1,8 +1,8 @@
 #pragma once
 // TZipFile: writes a new ZIP archive, member by member, from files or from
 // memory. The archive is written through TAtomicFile: until Close succeeds an
-// existing file of that name stays as it was, and a failed archive is never
-// left behind.
+// existing file of that name stays as it was, and a failed archive (or one
+// never closed) is never left behind.
 //
 // Members are deflated (raw deflate, level 6) unless stored is asked for or
 // deflating would not make them smaller. Names are written in UTF-8 with the
