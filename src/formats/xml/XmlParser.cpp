@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/xml/Utf8.h"
+#include "base/Utf8.h"
 #include "formats/xml/XmlStore.h"
 
 using uchar = unsigned char;

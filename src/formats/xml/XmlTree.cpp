@@ -7,7 +7,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
-#include "formats/xml/Utf8.h"
+#include "base/Utf8.h"
 #include "formats/xml/XmlStore.h"
 
 namespace {
@@ -84,10 +84,23 @@ void TXMLArena::NewBlock(size_t bytes) {
 }
 
 std::u16string_view TXMLStore::CopyUtf8(std::string_view utf8) {
+  // UTF-16 never takes more units than UTF-8 takes bytes.
   auto out = reinterpret_cast<char16_t*>(Texts.Reserve(utf8.size() * 2));
-  char16_t* end = DecodeUtf8To(utf8, out);
-  Texts.Commit(end);
-  return {out, size_t(end - out)};
+  char16_t* o = out;
+  auto p = reinterpret_cast<const unsigned char*>(utf8.data());
+  auto end = p + utf8.size();
+  while (p < end) {
+    char32_t c = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      *o++ = char16_t(0xD800 + (c >> 10));
+      *o++ = char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      *o++ = char16_t(c);
+    }
+  }
+  Texts.Commit(o);
+  return {out, size_t(o - out)};
 }
 
 // ---- TXML: reading

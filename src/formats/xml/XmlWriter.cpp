@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
-#include "formats/xml/Utf8.h"
+#include "base/Utf8.h"
 #include "formats/xml/XmlTree.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/CodePages.h"
 #include "base/Errors.h"
 #include "base/Format.h"
-#include "formats/xml/Utf8.h"
+#include "base/Utf8.h"
 #include "formats/zip/PackagePath.h"
 #include "formats/zip/ZipRecords.h"
 

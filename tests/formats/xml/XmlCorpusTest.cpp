@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "base/TempFolder.h"
-#include "formats/xml/Utf8.h"
+#include "base/Utf8.h"
 #include "formats/xml/XmlTree.h"
 #include "formats/zip/UnpackedZip.h"
 

@@ -7,7 +7,7 @@
 
 #include "base/Errors.h"
 #include "base/TempFolder.h"
-#include "formats/xml/Utf8.h"
+#include "base/Utf8.h"
 #include "formats/xml/XmlTree.h"
 
 namespace {
