@@ -17,6 +17,7 @@
 #include "formats/Templates.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/OptionsWiring.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
@@ -109,6 +110,7 @@ void TApplication::StartUp() {
   FillOptionEnv(options_->Env, commandLine_);
   options_->Load();
   optionsLoaded_ = true;
+  ApplyOptions(options_->Options);
 
   if (commandLine_.Has(swMaximized))
     mainForm_->showMaximized();
