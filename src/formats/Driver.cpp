@@ -15,6 +15,7 @@
 #include "base/Prompt.h"
 #include "base/TempFolder.h"
 #include "formats/Detect.h"
+#include "formats/Templates.h"
 #include "model/Fields.h"
 #include "model/Lists.h"
 #include "model/Sections.h"
@@ -136,6 +137,50 @@ void RebuildSectionRanges(TDoc& doc) {
   while (doc.Sections.size() > doc.SectionRanges.size() && doc.Sections.size() > 1) doc.Sections.pop_back();
 }
 }  // namespace
+
+namespace {
+TTemplateFinder g_templateFinder;
+// A template is opened inside an open; it takes no template itself.
+thread_local int g_templateDepth = 0;
+
+// Step 11 of opening: the template of a format without formatting of its own.
+void ApplyTemplate(TReadContext& context, int format) {
+  if (g_templateDepth > 0) return;
+  ++g_templateDepth;
+  struct TLeave {
+    ~TLeave() { --g_templateDepth; }
+  } leave;
+  TDoc tmpl(true);
+  bool read = false;
+  std::filesystem::path path = g_templateFinder ? g_templateFinder(format) : std::filesystem::path();
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    TDocOpeningOptions o;
+    o.FileName = path;
+    o.ReadOnly = true;
+    o.Silent = true;
+    read = OpenDocument(tmpl, o);
+  }
+  if (!read) {
+    std::string_view builtIn = TemplateResource(format == fcTxt ? "PLAIN" : "NORMAL");
+    TDocOpeningOptions o;
+    o.SourceKind = 1;
+    o.Format = fcRtf;
+    o.FileName = format == fcTxt ? "Plain.rtf" : "Normal.rtf";
+    o.Memory = reinterpret_cast<const uint8_t*>(builtIn.data());
+    o.MemoryLength = builtIn.size();
+    if (!OpenDocument(tmpl, o)) return;
+  }
+  TDoc& doc = context.Doc;
+  doc.StyleList->CopyFrom(*tmpl.StyleList);
+  doc.Sections.front()->Page = tmpl.Sections.front()->Page;
+  context.HasStartFormats = true;
+  context.StartChar = tmpl.Par(0)->StartFormat();
+  context.StartPar = tmpl.Par(0)->Format;
+}
+}  // namespace
+
+void SetTemplateFinder(TTemplateFinder finder) { g_templateFinder = std::move(finder); }
 
 TReadContext::TReadContext(TDoc& doc, TDocOpeningOptions& options, int format)
     : Doc(doc), Options(options), Format(format) {}
@@ -262,6 +307,7 @@ bool OpenDocument(TDoc& doc, TDocOpeningOptions& options) {
       return false;
     }
     context.Format = format;
+    if (fromFile && (format == fcTxt || format == fcWri)) ApplyTemplate(context, format);
     h.Read(context, *frame);
     FinishReading(context);
 

@@ -14,6 +14,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "formats/Driver.h"
 #include "formats/Templates.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
@@ -69,6 +70,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 TApplication::~TApplication() {
+  SetTemplateFinder({});
   SetPrompter(nullptr);
   SetOptionsHolder(nullptr);
 }
@@ -110,6 +112,13 @@ void TApplication::StartUp() {
   FillOptionEnv(options_->Env, commandLine_);
   options_->Load();
   optionsLoaded_ = true;
+  // Plain text takes its look from the template the options name for it;
+  // other formats without their own from the normal template.
+  SetTemplateFinder([holder = options_.get()](int format) {
+    const TOptions& o = holder->Options;
+    std::string name = format == fcTxt ? o.Template_TXT : "Normal.rtf";
+    return std::filesystem::path(holder->Folders().Templates) / name;
+  });
   ApplyOptions(options_->Options);
 
   if (commandLine_.Has(swMaximized))

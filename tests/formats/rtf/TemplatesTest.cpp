@@ -86,3 +86,39 @@ TEST(Templates, FromTheFolderOrNotAtAll) {
   ASSERT_EQ(prompts.Shown.size(), 1u);
   EXPECT_EQ(prompts.Shown[0], "Cannot open file \"" + (folder / "Other.rtf").string() + "\".");
 }
+
+TEST(Templates, PlainTextTakesItsTemplate) {
+  auto folder = NewTempPath("templates");
+  std::filesystem::create_directories(folder);
+  WriteFileAtomic(folder / "Mono.rtf",
+                  "{\\rtf1{\\fonttbl{\\f0 Liberation Mono;}}{\\stylesheet{\\f0\\fs20 Normal;}{\\s1 Extra;}}"
+                  "\\margl500\\pard\\plain\\f0\\fs20\\qc\\par}");
+  auto text = folder / "notes.txt";
+  WriteFileAtomic(text, "one\ntwo\n");
+  struct {
+    TTemplateFinder Finder;
+    const char* Font;
+    int32_t Size, LeftMargin, Alignment, Styles;
+  } cases[] = {
+      {{}, "Courier New", 22, 1440, 0, 1},  // the built-in plain template
+      {[&](int) { return folder / "Mono.rtf"; }, "Liberation Mono", 20, 500, 1, 2},
+      {[&](int) { return folder / "Missing.rtf"; }, "Courier New", 22, 1440, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SetTemplateFinder(c.Finder);
+    TDoc doc(true);
+    TDocOpeningOptions o;
+    o.FileName = text;
+    ASSERT_TRUE(OpenDocument(doc, o));
+    EXPECT_EQ(o.Format, fcTxt);
+    ASSERT_EQ(doc.ParCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(FontManager().Name(doc.Par(i)->StartFormat().Font), c.Font) << c.Font;
+      EXPECT_EQ(doc.Par(i)->StartFormat().Size, c.Size);
+      EXPECT_EQ(doc.Par(i)->Format.Alignment, c.Alignment);
+    }
+    EXPECT_EQ(doc.Sections[0]->Page.LeftMargin, c.LeftMargin);
+    EXPECT_EQ(doc.StyleList->Count(), c.Styles);
+  }
+  SetTemplateFinder({});
+}
