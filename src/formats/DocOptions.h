@@ -35,6 +35,7 @@ struct TDocSavingOptions {
   bool SafeCopy = false;
   bool Supercompact = false;  // RTF without line breaks (the option, or forced by the document)
   bool NativePictures = false;  // RTF pictures as PNG/JPEG also without supercompact
+  bool StoreCaret = false;      // RTF keeps the caret position (the option; not for copies)
   std::filesystem::path FileName;  // target (empty: the document's own file)
 };
 

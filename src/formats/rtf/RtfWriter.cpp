@@ -810,7 +810,7 @@ void TWriter::Info() {
   Property(kwKeywords, p.Keywords);
   Property(kwDoccomm, p.Comments);
   if (options_.SafeCopy && doc_.Settings.ClipLibrary) o_.Word(kwClippybank);
-  if (options_.SafeCopy) {
+  if (options_.SafeCopy || (options_.StoreCaret && !options_.Copy)) {
     if (doc_.Caret.Par > 0) o_.Word(kwDskparnr, doc_.Caret.Par);
     if (doc_.Caret.Char > 0) o_.Word(kwDskcharnr, doc_.Caret.Char);
   }
