@@ -264,7 +264,8 @@ class TWriter {
   void ParWords(const TParFormat& from, const TParFormat& to, bool styleEntry);
   void ParagraphFormat(const TParFormat& f);
   void PlainState();
-  void Paragraph(TPar& p, int32_t from, int32_t to, bool mark);
+  void Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar* next = nullptr);
+  void CloseFieldsEndingAt(const TPar& next);
   void Flush(const std::vector<TItem>& items, size_t at, const TCharFormat& fmt, bool allowGroup);
   bool UndoneLater(const std::vector<TItem>& items, size_t at, const TCharFormat& fmt) const;
   void Special(uint8_t code);
@@ -1071,7 +1072,7 @@ void TWriter::Story(int32_t first, int32_t last, bool lastMark) {
   PlainState();
   for (int32_t i = first; i <= last; ++i) {
     TPar& p = *doc_.Par(i);
-    Paragraph(p, 0, p.CharCount(), i < last || lastMark);
+    Paragraph(p, 0, p.CharCount(), i < last || lastMark, i < last ? doc_.Par(i + 1) : nullptr);
   }
   if (groupOpen_) o_.Close();
   groupOpen_ = savedGroup;
@@ -1102,7 +1103,21 @@ void TWriter::NoteText(const TField& ref) {
 
 // Writes characters [from, to) of a paragraph; its end character only when
 // `mark` and it lies in the range.
-void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
+// Fields whose end stands before the first character of the next paragraph
+// close before this paragraph's mark: a reader puts such an end there.
+void TWriter::CloseFieldsEndingAt(const TPar& next) {
+  const uint8_t* d = next.Content.Data();
+  size_t n = next.Content.Size();
+  for (size_t at = 0; at + kTagSize <= n && d[at] == 0; at += kTagSize) {
+    uint8_t kind = d[at + 1];
+    if (IsCharTag(kind)) return;
+    if (kind != tkRangeEnd) continue;
+    uint32_t handle = TagValue(d + at);
+    if (!openFields_.empty() && openFields_.back().Handle == handle) FieldEnd(handle);
+  }
+}
+
+void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar* next) {
   // Notes are written from inside their reference's paragraph.
   while (pools_.size() <= size_t(depth_)) pools_.emplace_back();
   std::vector<TItem>& items = pools_[size_t(depth_)];
@@ -1212,6 +1227,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark) {
             SetOut(groupSaved_);
             groupOpen_ = false;
           }
+          if (next && !openFields_.empty()) CloseFieldsEndingAt(*next);
           Par();
         } else {
           Special(uint8_t(it.Value));
@@ -1298,7 +1314,7 @@ void TWriter::Body() {
     TPar& p = *doc_.Par(i);
     int32_t from = i == range.Start.Par ? range.Start.Char : 0;
     int32_t to = i == range.End.Par ? std::min(range.End.Char, p.CharCount()) : p.CharCount();
-    Paragraph(p, from, to, true);
+    Paragraph(p, from, to, true, i < lastPar ? doc_.Par(i + 1) : nullptr);
     if (i == lastPar && to < p.CharCount() && !options_.Memory) Par();
   }
   // Fields the range cut open.

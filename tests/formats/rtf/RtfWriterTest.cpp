@@ -155,6 +155,11 @@ TEST(RtfWriter, FieldAcrossParagraphs) {
   auto doc = ReadRtfText(
       "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\li720 {\\field{\\*\\fldinst TOC}{\\fldrslt one\\par two}}\\pard\\qc  end\\par}");
   ASSERT_EQ(doc->Par(1)->Format.Alignment, 1);
+  // A result that ends with a paragraph mark: the end is written where a
+  // reader puts it, so the file reads back the same.
+  auto marked = ReadRtfText("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\field{\\*\\fldinst TOC}{\\fldrslt a\\par\\par}}b\\par}");
+  std::string once = WriteRtfText(*marked);
+  EXPECT_EQ(WriteRtfText(*ReadRtfText(once)), once);
   auto again = ReadRtfText(WriteRtfText(*doc));
   ASSERT_EQ(again->ParCount(), 2);
   EXPECT_EQ(again->Par(0)->Format.LeftIndent, 720);
