@@ -100,9 +100,14 @@ TBitmap ReduceToPalette(TBitmap bitmap) {
   if (bitmap.Empty() || bitmap.BitsPerPixel() != 24) return bitmap;
   std::unordered_map<uint32_t, uint8_t> index;
   std::vector<uint32_t> palette;
+  // Runs of one color are common in pictures that have few colors.
+  uint32_t last = 0xFFFFFFFF;
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      uint32_t c = bitmap.Pixel(x, y);
+    const uint8_t* p = bitmap.Row(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x, p += 3) {
+      uint32_t c = RgbColor(p[0], p[1], p[2]);
+      if (c == last) continue;
+      last = c;
       if (index.count(c)) continue;
       if (palette.size() == 256) return bitmap;
       index.emplace(c, uint8_t(palette.size()));
@@ -112,8 +117,19 @@ TBitmap ReduceToPalette(TBitmap bitmap) {
   int bpp = palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
   TBitmap out(bitmap.Width(), bitmap.Height(), bpp);
   out.Palette = palette;
-  for (int32_t y = 0; y < bitmap.Height(); ++y)
-    for (int32_t x = 0; x < bitmap.Width(); ++x) out.SetIndex(x, y, index[bitmap.Pixel(x, y)]);
+  last = 0xFFFFFFFF;
+  uint8_t lastIndex = 0;
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* p = bitmap.Row(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x, p += 3) {
+      uint32_t c = RgbColor(p[0], p[1], p[2]);
+      if (c != last) {
+        last = c;
+        lastIndex = index[c];
+      }
+      out.SetIndex(x, y, lastIndex);
+    }
+  }
   return out;
 }
 
