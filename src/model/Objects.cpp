@@ -149,6 +149,14 @@ void TDocObjectImage::CopyFrom(TDocObjectImage& source) {
   packed_ = !Empty();
 }
 
+bool WantsDisplayCache(int64_t pixelWidth, int64_t pixelHeight, bool scaled, int32_t zoom, bool sizeDiffers,
+                       bool dimmed) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return false;
+  int64_t area = pixelWidth * pixelHeight;
+  if (area <= 1 || area > kMaxDisplayCachePixels) return false;
+  return scaled || zoom != 100 || sizeDiffers || dimmed;
+}
+
 // --- Objects ---
 
 void TDocObject::SetDisplay(const TObjectDisplay& d) {

@@ -96,6 +96,14 @@ class TDocObjectImage {
   bool colorsCounted_ = false;
 };
 
+// Objects of at most this many screen pixels are drawn from a cached copy.
+constexpr int64_t kMaxDisplayCachePixels = 0x300000;
+// Whether the painter draws an object of pixelWidth x pixelHeight on screen
+// from a cached copy: when it is scaled, the zoom is not 100, its bitmap has
+// another size than it is shown at, or it is shown dimmed.
+bool WantsDisplayCache(int64_t pixelWidth, int64_t pixelHeight, bool scaled, int32_t zoom, bool sizeDiffers,
+                       bool dimmed);
+
 // The display properties of an object, as the picture dialog changes them.
 struct TObjectDisplay {
   int32_t Width, Height, ScaleX, ScaleY;

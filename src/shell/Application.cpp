@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "shell/MainForm.h"
 #include "shell/Version.h"
@@ -19,9 +20,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
   SetPrompter(&g_qtPrompter);
+  InstallQtImageDecoders();
 }
 
-TApplication::~TApplication() { SetPrompter(nullptr); }
+TApplication::~TApplication() {
+  RemoveQtImageDecoders();
+  SetPrompter(nullptr);
+}
 
 TApplication* TApplication::Instance() { return static_cast<TApplication*>(QCoreApplication::instance()); }
 
