@@ -167,6 +167,13 @@ void TDocObject::SetDisplay(const TObjectDisplay& d) {
   LockAspectRatio = d.LockAspectRatio;
 }
 
+void TDocObject::SwapImage(std::unique_ptr<TDocObjectImage>& image) {
+  if (!image) throw TError("No image to swap - TDocObject.SwapImage");
+  std::swap(Image, image);
+  Image->Owner = this;
+  image->Owner = nullptr;
+}
+
 size_t TDocObject::MemorySize() const { return sizeof(*this) + (Image ? Image->MemorySize() : 0); }
 
 void TDocObject::CopyPropertiesTo(TDocObject& copy) {

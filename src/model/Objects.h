@@ -132,6 +132,9 @@ class TDocObject : public THandleObject {
   // A new, unregistered object of `target` with this one's properties and a copy of its image.
   virtual std::unique_ptr<TDocObject> Clone(TDoc& target) = 0;
 
+  // Exchanges the object's image with `image` (undoing a change of picture).
+  void SwapImage(std::unique_ptr<TDocObjectImage>& image);
+
   TObjectDisplay Display() const { return {Width, Height, ScaleX, ScaleY, LockAspectRatio}; }
   void SetDisplay(const TObjectDisplay& d);
   // Shown size in twips: the natural size times the scale.

@@ -84,10 +84,20 @@ TMemory EncodePng(const TBitmap& bitmap) {
     }
   }
 
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK)
+  // Filtered rows go best with the filtered strategy. Full-color pictures are
+  // mostly photographs, where harder compression gains little at twice the time.
+  z_stream z{};
+  if (deflateInit2(&z, palette ? 6 : 3, Z_DEFLATED, 15, 9, Z_FILTERED) != Z_OK)
     throw TError("Compression failed - EncodePng");
+  std::vector<uint8_t> packed(deflateBound(&z, uLong(raw.size())));
+  z.next_in = raw.data();
+  z.avail_in = uInt(raw.size());
+  z.next_out = packed.data();
+  z.avail_out = uInt(packed.size());
+  int status = deflate(&z, Z_FINISH);
+  size_t packedSize = z.total_out;
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) throw TError("Compression failed - EncodePng");
 
   TMemory out;
   out.Reserve(packedSize + 1024);

@@ -64,6 +64,17 @@ TEST(Objects, NewObjectsAndDisplayProperties) {
   EXPECT_EQ(picture.ShownWidth(), 8550);
   EXPECT_EQ(picture.ShownHeight(), 15000);
   EXPECT_FALSE(picture.LockAspectRatio);
+  // Changing a picture's image and changing it back.
+  auto other = std::make_unique<TDocObjectImage>();
+  other->SetMetafile(Emf(2540, 2540), false);
+  TDocObjectImage* original = picture.Image.get();
+  picture.SwapImage(other);
+  EXPECT_EQ(picture.Image->Owner, &picture);
+  EXPECT_EQ(picture.Image->ImageKind, ikMetafile);
+  EXPECT_EQ(other.get(), original);
+  EXPECT_EQ(other->Owner, nullptr);
+  picture.SwapImage(other);
+  EXPECT_EQ(picture.Image.get(), original);
   ole.NativeData.SetSize(5000);
   EXPECT_GE(ole.MemorySize(), picture.MemorySize() + 5000);
 }
