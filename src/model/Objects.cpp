@@ -13,6 +13,7 @@
 
 void TDocObjectImage::Changed() {
   DisplayCache.reset();
+  unpackFailed_ = false;
   colorsCounted_ = false;
   colorCount_ = 0;
 }
@@ -87,6 +88,9 @@ void TDocObjectImage::Pack() {
 
 bool TDocObjectImage::Unpack() {
   if (!packed_) return true;
+  // Data that failed once is not decoded again on every paint.
+  if (unpackFailed_) return false;
+  unpackFailed_ = true;
   try {
     if (ImageKind == ikMetafile) {
       metafile_ = compressed_ ? UnpackBytes(packedData_.Bytes(), unpackedSize_) : packedData_;
@@ -100,6 +104,7 @@ bool TDocObjectImage::Unpack() {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  unpackFailed_ = false;
   packed_ = false;
   return true;
 }

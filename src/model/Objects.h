@@ -83,6 +83,7 @@ class TDocObjectImage {
   void MakePackedForm();
 
   bool packed_ = false;
+  bool unpackFailed_ = false;
   bool oldStyle_ = false;
   std::unique_ptr<TBitmap> bitmap_;
   TMemory metafile_;
