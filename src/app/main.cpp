@@ -1,16 +1,21 @@
 // korvelin: the word processor, and its headless command line.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/Convert.h"
 #include "shell/Application.h"
 #include "shell/Version.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& a : args) {
+    if (a == "--version") {
       std::printf("%s\n", kApplicationTitle);
       return 0;
     }
+    if (a == "--convert-to") return RunConvert(args);
   }
   return RunGui(argc, argv);
 }

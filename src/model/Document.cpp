@@ -7,6 +7,7 @@
 #include "base/Prompt.h"
 #include "model/DocHost.h"
 #include "model/Fields.h"
+#include "model/Lists.h"
 #include "model/Sections.h"
 #include "model/Styles.h"
 
@@ -35,13 +36,14 @@ TDoc::TDoc(bool hidden) : SerialNumber(++g_serial) {
   par->Finish();
   Paragraphs.push_back(std::move(par));
   StoryParCount[stMain] = 1;
-  Sections.push_back(std::make_unique<TSection>());
+  Sections.push_back(std::make_unique<TSection>(this));
   SectionRanges.push_back({0, 0});
   if (!hidden && g_host) Window = g_host->CreateWindow(*this);
   flags_[dfConstructing] = 0;
 }
 
 TDoc::~TDoc() {
+  File.Close();
   for (auto& p : Paragraphs) p->Layout.reset();
   if (g_host) g_host->DocumentDestroyed(*this);
   if (Window) {
@@ -56,7 +58,7 @@ TDoc::~TDoc() {
   StyleList.reset();
   Ranges.clear();
   Objects.reset();
-  Lists.reset();
+  AutoLists.clear();
   Extra.reset();
   Sections.clear();
   SectionRanges.clear();

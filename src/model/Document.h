@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/Memory.h"
+#include "model/DocFile.h"
+#include "model/DocProperties.h"
 #include "model/Formats.h"
 #include "model/Paragraph.h"
 #include "model/Position.h"
@@ -18,6 +20,7 @@ class TSection;
 class TField;
 class TDocWindow;
 class TStyleList;
+class TAutoList;
 
 enum TStory : int { stMain = 0, stFootnotes = 1, stEndnotes = 2, stHeadersFooters = 3 };
 
@@ -90,6 +93,8 @@ class TDoc {
   int32_t HeaderFooterEditing = -1;  // page index while editing a header/footer, else -1
   std::filesystem::path FileName;
   int FileFormat = 0;
+  TDocProperties Properties;
+  TDocFile File;
   std::unique_ptr<TStyleList> StyleList;
   TPosition Caret;
   TCompoundFragment Selection;
@@ -104,6 +109,8 @@ class TDoc {
   std::vector<std::unique_ptr<TSection>> Sections;
   std::vector<TSectionRange> SectionRanges;
   std::vector<std::unique_ptr<TField>> Ranges;
+  std::vector<std::unique_ptr<TAutoList>> AutoLists;
+  std::vector<uint32_t> InsertedLists;  // lists brought in by the latest insertion
   TMemory WorkBlock;
   std::chrono::system_clock::time_point BackupTime;
   TDocWindow* Window = nullptr;
@@ -114,7 +121,6 @@ class TDoc {
   std::unique_ptr<TDocPart> History;
   std::unique_ptr<TDocPart> Pages;
   std::unique_ptr<TDocPart> Objects;
-  std::unique_ptr<TDocPart> Lists;
   std::unique_ptr<TDocPart> Extra;
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Handles.h"
+#include "model/FieldTypes.h"
 
 enum TRangeKind : uint8_t {
   rkField = 0,
@@ -14,9 +15,6 @@ enum TRangeKind : uint8_t {
   rkKind4 = 4,
   rkKind5 = 5,
 };
-
-// Field-type codes the document core itself needs.
-enum : uint8_t { ftSymbol = 57, ftHyperlink = 88 };
 
 class TField : public THandleObject {
  public:

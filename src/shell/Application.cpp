@@ -1,7 +1,14 @@
 #include "shell/Application.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "base/Errors.h"
@@ -9,23 +16,61 @@
 #include "base/Prompt.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
+#include "settings/OptionsHolder.h"
 #include "shell/MainForm.h"
 #include "shell/Version.h"
 
 namespace {
 TQtPrompter g_qtPrompter;
+
+TSettingsSwitches SettingsSwitches(const TCommandLine& cl) {
+  TSettingsSwitches sw;
+  sw.DontLoad = cl.Has(swDontLoadSettings);
+  sw.LoadFromIni = cl.Has(swLoadSettingsFromIni);
+  sw.LoadFromReg = cl.Has(swLoadSettingsFromReg);
+  sw.DontSave = cl.Has(swDontSaveSettings);
+  sw.SaveToIni = cl.Has(swSaveSettingsToIni);
+  sw.SaveToReg = cl.Has(swSaveSettingsToReg);
+  sw.FileName = cl.Value(swSettingsFileName, "Korvelin.ini");
+  return sw;
+}
+
+// What the option defaults and limits depend on: the screen, the user, the locale.
+void FillOptionEnv(TOptionEnv& env, const TCommandLine& cl) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect all = screen->geometry(), work = screen->availableGeometry();
+    env.ScreenWidth = all.width(), env.ScreenHeight = all.height();
+    env.WorkLeft = work.left(), env.WorkTop = work.top();
+    env.WorkRight = work.right() + 1, env.WorkBottom = work.bottom() + 1;
+  }
+  const char* user = std::getenv("USER");
+  if (!user || !*user)
+    if (const passwd* pw = getpwuid(getuid())) user = pw->pw_name;
+  env.UserName = user ? user : "";
+  env.Metric = QLocale().measurementSystem() == QLocale::MetricSystem;
+  env.Restored = cl.Has(swRestored);
+  env.Maximized = cl.Has(swMaximized);
+  env.OnRemovable = [](const std::string& path) { return IsRemovableDevice(DeviceFactsOf(path)); };
+}
+
+// Without a real display a message box would wait forever for a click.
+bool HasDisplay() {
+  QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
-  SetPrompter(&g_qtPrompter);
+  if (HasDisplay()) SetPrompter(&g_qtPrompter);
   InstallQtImageDecoders();
 }
 
 TApplication::~TApplication() {
   RemoveQtImageDecoders();
   SetPrompter(nullptr);
+  SetOptionsHolder(nullptr);
 }
 
 TApplication* TApplication::Instance() { return static_cast<TApplication*>(QCoreApplication::instance()); }
@@ -52,8 +97,19 @@ void TApplication::StartUp() {
   for (int i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
   commandLine_ = TCommandLine(std::move(args));
 
+  // The settings store, the version of the last run and a first-run preset.
+  options_ = std::make_unique<TOptionsHolder>(SettingsSwitches(commandLine_), DataFolders().Paths());
+  SetOptionsHolder(options_.get());
+  options_->Env.Version = kVersionNumber;
+  options_->ReadLastRunVer();
+
   mainForm_ = new TMainForm();
   mainForm_->SetCloseWithoutQuestions(commandLine_.Has(swShutDown));
+
+  FillOptionEnv(options_->Env, commandLine_);
+  options_->Load();
+  optionsLoaded_ = true;
+
   if (commandLine_.Has(swMaximized))
     mainForm_->showMaximized();
   else
@@ -73,6 +129,13 @@ void TApplication::StartUpCompleted() {
 
 void TApplication::ShutDown() {
   terminating_ = true;
+  if (optionsLoaded_) {
+    try {
+      options_->Save();
+    } catch (const std::exception& e) {
+      ShowMessage(e.what(), TPromptIcon::Error);
+    }
+  }
   delete mainForm_;
   mainForm_ = nullptr;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The application object and the start-up / shutdown sequence.
 #include <QApplication>
+#include <memory>
 
 #include "shell/CommandLine.h"
 
 class TMainForm;
+class TOptionsHolder;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -30,6 +32,8 @@ class TApplication : public QApplication {
   void HandleException(const char* message);
 
   TCommandLine commandLine_;
+  std::unique_ptr<TOptionsHolder> options_;
+  bool optionsLoaded_ = false;
   TMainForm* mainForm_ = nullptr;
   bool startingUp_ = true;
   bool terminating_ = false;

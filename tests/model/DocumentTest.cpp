@@ -4,6 +4,8 @@
 #include "model/Document.h"
 #include "model/CommonFormat.h"
 #include "model/Formats.h"
+#include "model/FieldTypes.h"
+#include "model/Sections.h"
 #include "testsupport/TestSupport.h"
 
 TEST(Document, NewDocumentShape) {
@@ -177,4 +179,63 @@ TEST(Formats, CommonFormatOfSelection) {
   ASSERT_EQ(ChangedAttrs(a, b, changed), 2);
   EXPECT_EQ(changed[0], caBold);
   EXPECT_EQ(changed[1], caColor);
+}
+
+TEST(Sections, PageBlockAndColumns) {
+  TDoc doc(true);
+  const TSection& s = *doc.Sections[0];
+  EXPECT_EQ(s.Page.PaperWidth, 12240);
+  EXPECT_EQ(s.Page.LeftMargin, 1800);
+  EXPECT_EQ(s.Page.TopMargin, 1440);
+  EXPECT_EQ(s.Page.TextWidth, 8640);
+  EXPECT_EQ(doc.SectionOf(0), &s);
+
+  struct {
+    int32_t paperWidth, left, right, header;
+    int32_t wantWidth, wantLeft, wantRight, wantHeader;
+  } cases[] = {
+      {1000, 100, 100, 720, 1440, 100, 100, 720},
+      {12240, 20000, 1800, 720, 12240, 12060, 0, 720},
+      {12240, -5, 1800, 90000, 12240, 0, 1800, 6336},
+  };
+  for (const auto& c : cases) {
+    TPageBlock p;
+    p.PaperWidth = c.paperWidth;
+    p.LeftMargin = c.left;
+    p.RightMargin = c.right;
+    p.HeaderDistance = c.header;
+    p.Normalize();
+    EXPECT_EQ(p.PaperWidth, c.wantWidth);
+    EXPECT_EQ(p.LeftMargin, c.wantLeft);
+    EXPECT_EQ(p.RightMargin, c.wantRight);
+    EXPECT_EQ(p.HeaderDistance, c.wantHeader);
+    EXPECT_EQ(p.TextWidth, p.PaperWidth - p.LeftMargin - p.RightMargin);
+  }
+
+  TSection cols;
+  cols.Layout.ColumnCount = 3;
+  cols.Layout.EqualColumns = 0;
+  for (int i = 0; i < 3; ++i) cols.Layout.Columns[size_t(i)] = {2000, 360};
+  cols.FitUnequalColumns();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cols.Layout.Columns[size_t(i)].Width, 2640);
+  // Degenerate input never divides by zero or goes negative.
+  TSection zero;
+  zero.Layout.ColumnCount = 500;
+  zero.Layout.EqualColumns = 0;
+  zero.FitUnequalColumns();
+  EXPECT_EQ(zero.Layout.ColumnCount, 64);
+  for (int i = 0; i < 64; ++i) EXPECT_GT(zero.Layout.Columns[size_t(i)].Width, 0);
+}
+
+TEST(Fields, TypeTable) {
+  struct {
+    const char* instruction;
+    int code;
+  } cases[] = {{" PAGE \\* MERGEFORMAT", 33}, {"hyperlink \"http://x\"", 88}, {"=2+3", 34},
+               {"TOC \\o \"1-3\"", 13},      {"", -1},                      {"NOSUCH", -1},
+               {"PAGEX", -1},                {"SYMBOL 183 \\f \"Symbol\"", 57}};
+  for (const auto& c : cases) EXPECT_EQ(FieldTypeOfInstruction(c.instruction), c.code) << c.instruction;
+  EXPECT_STREQ(FieldTypeName(88), "HYPERLINK");
+  EXPECT_STREQ(FieldTypeName(36), "?");
+  EXPECT_EQ(FieldTypeOf("?"), -1);
 }

@@ -1,0 +1,21 @@
+// The readers and writers of the format codes.
+#include "formats/Driver.h"
+#include "formats/text/TextReader.h"
+#include "formats/text/TextWriter.h"
+
+namespace {
+const TFormatHandlers kHandlers[kFormatCount] = {
+    /* rtf  */ {nullptr, nullptr},
+    /* doc  */ {nullptr, nullptr},
+    /* docx */ {nullptr, nullptr},
+    /* odt  */ {nullptr, nullptr},
+    /* cod  */ {nullptr, nullptr},
+    /* wri  */ {nullptr, nullptr},
+    /* txt  */ {ReadText, WriteText},
+};
+const TFormatHandlers kNone{nullptr, nullptr};
+}  // namespace
+
+const TFormatHandlers& FormatHandlers(int code) {
+  return IsFormatCode(code) ? kHandlers[code] : kNone;
+}
