@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int32_t style : {0, 1, 2, 3, 4, 5, 6, 7, 22})
         if (ListNumberText(n, style, language).size() > 4096) __builtin_trap();
     }
-    for (int32_t style = 0; style < 6; ++style) {
+    for (int32_t style = 0; style < 10; ++style) {
       if (PageNumberText(n, style).size() > 4096) __builtin_trap();
       if (NoteNumberText(n, style).size() > 40000) __builtin_trap();
     }

@@ -4,6 +4,7 @@
 
 #include "model/Formats.h"
 #include "model/Paragraph.h"
+#include "model/Sections.h"
 
 namespace {
 
@@ -437,11 +438,11 @@ std::string PageNumberText(int64_t n, int32_t style) {
 
 std::string NoteNumberText(int64_t n, int32_t style) {
   switch (style) {
-    case nnDecimal: return DecimalText(n);
-    case nnRoman: return RomanText(n);
-    case nnLowerRoman: return Lower(RomanText(n));
-    case nnLetters: return LettersText(n);
-    case nnLowerLetters: return Lower(LettersText(n));
+    case nfArabic: return DecimalText(n);
+    case nfUpperRoman: return RomanText(n);
+    case nfLowerRoman: return Lower(RomanText(n));
+    case nfUpperLetter: return LettersText(n);
+    case nfLowerLetter: return Lower(LettersText(n));
     default: break;
   }
   if (n <= 0) return {};

@@ -29,16 +29,6 @@ enum TPageNumberStyle : int32_t {
   pnRoman = 4,
 };
 
-// Note number styles of a section.
-enum TNoteNumberStyle : int32_t {
-  nnDecimal = 0,
-  nnRoman = 1,
-  nnLowerRoman = 2,
-  nnLetters = 3,
-  nnLowerLetters = 4,
-  nnSymbols = 5,  // * † ‡ § ** ...
-};
-
 // Numbers beyond this are shown in decimal by the styles whose text grows with
 // the number (letters, roman, symbols), so a start number from a hostile file
 // cannot make a text of millions of characters.
@@ -65,6 +55,8 @@ std::string ListNumberText(int64_t n, int32_t style, int32_t language);
 // In the language in force at the paragraph's end.
 std::string ListNumberText(int64_t n, int32_t style, const TPar& par);
 std::string PageNumberText(int64_t n, int32_t style);
+// Styles as the sections number notes (0 decimal, 1 I, 2 i, 3 A, 4 a); any
+// other style gives the symbols * † ‡ §, then ** †† ...
 std::string NoteNumberText(int64_t n, int32_t style);
 
 // Value of an upper-case roman numeral ("" gives 0), or `fallback` when the

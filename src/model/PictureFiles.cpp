@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "model/Sections.h"
 
 TDecodedImage DecodePicture(int kind, std::span<const uint8_t> data) {
   int32_t w = 0, h = 0;
@@ -96,6 +98,34 @@ std::unique_ptr<TDocPicture> LoadPictureFile(TDoc& doc, const std::filesystem::p
     if (k != kind) loaded = attempt(k);
   if (!loaded) return failed();
   return picture;
+}
+
+TFitArea PictureFitArea(const TDoc& doc, int32_t caretColumn) {
+  auto sectionIndex = [&doc](int32_t par) {
+    return doc.SectionIndexOf(std::clamp(par, int32_t(0), std::max(doc.ParCount() - 1, int32_t(0))));
+  };
+  int32_t index = sectionIndex(doc.Caret.Par);
+  if (index < 0) return {8640, 12960};  // no section: a letter page's text
+  const TSection& section = *doc.Sections[size_t(index)];
+  const TPageBlock& page = section.Page;
+  TFitArea area{page.TextWidth, int64_t(page.PaperHeight) - page.TopMargin - page.BottomMargin};
+  int columns = std::clamp(section.Layout.ColumnCount, 1, kMaxColumns);
+  if (columns == 1 || doc.HeaderFooterEditing >= 0) return area;
+  int32_t first = sectionIndex(doc.Selection.First().Start.Par);
+  int32_t last = sectionIndex(doc.Selection.Last().End.Par);
+  for (int32_t i = std::min(first, last); i <= std::max(first, last); ++i)
+    if (std::clamp(doc.Sections[size_t(i)]->Layout.ColumnCount, 1, kMaxColumns) != columns) return area;
+
+  std::vector<int64_t> widths;
+  for (int i = 0; i < columns; ++i) {
+    int64_t w = section.Layout.EqualColumns
+                    ? (int64_t(page.TextWidth) - int64_t(columns - 1) * section.Layout.ColumnSpacing) / columns
+                    : section.Layout.Columns[size_t(i)].Width;
+    widths.push_back(std::max<int64_t>(w, 0));
+  }
+  bool known = doc.Selection.IsCaret() && caretColumn >= 0 && caretColumn < columns;
+  area.Width = known ? widths[size_t(caretColumn)] : *std::max_element(widths.begin(), widths.end());
+  return area;
 }
 
 int32_t FitScale(int64_t width, int64_t height, int64_t availableWidth, int64_t availableHeight) {

@@ -42,6 +42,16 @@ std::unique_ptr<TDocPicture> LoadPictureFile(TDoc& doc, const std::filesystem::p
                                              int kind = pkFindKind, uint32_t flags = 0,
                                              int32_t pixelsPerInch = 96);
 
+// The room in twips a picture inserted at the selection may take.
+struct TFitArea {
+  int64_t Width, Height;
+};
+// The text height of the caret's section and, across, its text width while
+// headers and footers are edited, when it has one column or when the selection
+// spans sections with different column counts; otherwise the widest column, or
+// with a bare caret the column `caretColumn` (0-based, from the layout) when known.
+TFitArea PictureFitArea(const TDoc& doc, int32_t caretColumn = -1);
+
 // The scale in percent that fits a picture of width x height twips into the
 // available width x height: never above 100 (pictures are not enlarged) and
 // never below 1; an axis of size 0 does not limit.

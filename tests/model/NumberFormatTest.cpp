@@ -4,6 +4,7 @@
 
 #include "model/NumberFormat.h"
 #include "model/Paragraph.h"
+#include "model/Sections.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(NumberFormat, HugeNumbersStayShort) {
   for (int64_t n : {int64_t(32768), int64_t(INT32_MAX), int64_t(1) << 40}) {
     EXPECT_EQ(LettersText(n), DecimalText(n));
     EXPECT_EQ(RomanText(n), DecimalText(n));
-    EXPECT_EQ(NoteNumberText(n, nnSymbols), DecimalText(n));
+    EXPECT_EQ(NoteNumberText(n, nfSymbols), DecimalText(n));
   }
   EXPECT_EQ(ClampStartNumber(int64_t(INT32_MAX) * 4), kMaxStartNumber);
   EXPECT_EQ(ClampStartNumber(INT32_MIN), kMinStartNumber);
@@ -164,10 +165,10 @@ TEST(NumberFormat, Dispatchers) {
     int64_t N;
     int32_t Style;
     const char* Text;
-  } notes[] = {{3, nnDecimal, "3"},      {3, nnRoman, "III"},    {3, nnLowerRoman, "iii"},
-               {3, nnLetters, "C"},      {3, nnLowerLetters, "c"}, {1, nnSymbols, "*"},
-               {2, nnSymbols, "\u2020"}, {3, nnSymbols, "\u2021"}, {4, nnSymbols, "\u00A7"},
-               {5, nnSymbols, "**"},     {6, 9, "\u2020\u2020"}, {9, nnSymbols, "***"}, {0, nnSymbols, ""}};
+  } notes[] = {{3, nfArabic, "3"},      {3, nfUpperRoman, "III"},    {3, nfLowerRoman, "iii"},
+               {3, nfUpperLetter, "C"},      {3, nfLowerLetter, "c"}, {1, nfSymbols, "*"},
+               {2, nfSymbols, "\u2020"}, {3, nfSymbols, "\u2021"}, {4, nfSymbols, "\u00A7"},
+               {5, nfSymbols, "**"},     {6, 7, "\u2020\u2020"}, {9, nfSymbols, "***"}, {0, nfSymbols, ""}};
   for (const auto& c : notes) EXPECT_EQ(NoteNumberText(c.N, c.Style), c.Text) << c.N << " " << c.Style;
 }
 

@@ -11,6 +11,7 @@
 #include "base/TempFolder.h"
 #include "model/Objects.h"
 #include "model/PictureFiles.h"
+#include "model/Sections.h"
 #include "model/Tags.h"
 #include "pictures/Png.h"
 #include "testsupport/TestPictures.h"
@@ -288,8 +289,63 @@ TEST(PictureFiles, LargePictureFitsALetterPage) {
   EXPECT_EQ(p->Width, 45000);
   EXPECT_EQ(p->Height, 30000);
   EXPECT_LE(p->Image->Bitmap()->BitsPerPixel(), 8);  // few colors: a palette bitmap
-  // Letter paper less 1.25-inch sides and 1-inch top and bottom margins.
-  FitToPage(*p, 12240 - 2 * 1800, 15840 - 2 * 1440);
+  // A new document's page: letter paper, 1.25-inch sides, 1-inch top and bottom margins.
+  TFitArea area = PictureFitArea(doc);
+  EXPECT_EQ(area.Width, 8640);
+  EXPECT_EQ(area.Height, 12960);
+  FitToPage(*p, area.Width, area.Height);
   EXPECT_EQ(p->ScaleX, 19);
   EXPECT_EQ(p->ScaleY, 19);
+}
+
+TEST(PictureFiles, FitAreaFollowsColumns) {
+  // Two sections: paragraphs 0-1 and 2.
+  auto makeDoc = [](int columnsFirst, int columnsSecond, bool equal) {
+    auto doc = std::make_unique<TDoc>(true);
+    std::vector<std::unique_ptr<TPar>> pars;
+    for (int i = 0; i < 2; ++i) {
+      pars.push_back(doc->NewPar());
+      pars.back()->Finish();
+    }
+    doc->InsertPars(0, std::move(pars), stMain);
+    doc->Sections.insert(doc->Sections.begin(), std::make_unique<TSection>(doc.get()));
+    doc->SectionRanges = {{0, 1}, {2, 2}};
+    TSection& first = *doc->Sections[0];
+    first.Layout.ColumnCount = columnsFirst;
+    first.Layout.EqualColumns = equal;
+    first.Layout.ColumnSpacing = 720;
+    first.Layout.Columns[0].Width = 2000;
+    first.Layout.Columns[1].Width = 5000;
+    first.Layout.Columns[2].Width = 1000;
+    doc->Sections[1]->Layout.ColumnCount = columnsSecond;
+    return doc;
+  };
+  const struct {
+    int Columns, OtherColumns;
+    bool Equal;
+    TRange Selection;
+    int32_t CaretColumn;
+    int32_t HeaderFooterEditing;
+    int64_t Width;
+  } cases[] = {
+      {1, 1, true, TRange({0, 0}), -1, -1, 8640},
+      {2, 2, true, TRange({0, 0}), -1, -1, 3960},              // (8640 - 720) / 2
+      {2, 2, true, TRange({0, 0}), -1, 0, 8640},               // editing a header
+      {3, 3, false, TRange({0, 0}), -1, -1, 5000},             // the widest column
+      {3, 3, false, TRange({0, 0}), 2, -1, 1000},              // the caret's column
+      {3, 3, false, TRange({0, 0}, {1, 0}), 2, -1, 5000},      // a selection: the widest
+      {3, 1, false, TRange({0, 0}, {2, 0}), -1, -1, 8640},     // sections with other columns
+      {3, 3, false, TRange({0, 0}), 7, -1, 5000},              // no such column
+      {65, 65, true, TRange({0, 0}), -1, -1, 0},                // 64 columns leave no room
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    auto doc = makeDoc(c.Columns, c.OtherColumns, c.Equal);
+    doc->Selection.Set(c.Selection);
+    doc->Caret = c.Selection.End;
+    doc->HeaderFooterEditing = c.HeaderFooterEditing;
+    TFitArea area = PictureFitArea(*doc, c.CaretColumn);
+    EXPECT_EQ(area.Width, c.Width) << i;
+    EXPECT_EQ(area.Height, 12960) << i;
+  }
 }
