@@ -118,9 +118,10 @@ TFitArea PictureFitArea(const TDoc& doc, int32_t caretColumn) {
 
   std::vector<int64_t> widths;
   for (int i = 0; i < columns; ++i) {
-    int64_t w = section.Layout.EqualColumns
-                    ? (int64_t(page.TextWidth) - int64_t(columns - 1) * section.Layout.ColumnSpacing) / columns
-                    : section.Layout.Columns[size_t(i)].Width;
+    int64_t w =
+        section.Layout.EqualColumns
+            ? (int64_t(page.TextWidth) - int64_t(columns - 1) * section.Layout.ColumnSpacing) / columns
+            : section.Layout.Columns[size_t(i)].Width;
     widths.push_back(std::max<int64_t>(w, 0));
   }
   bool known = doc.Selection.IsCaret() && caretColumn >= 0 && caretColumn < columns;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "base/Errors.h"
 
@@ -26,6 +27,7 @@ struct TJpegState {
   TDecodedImage Result;
   std::vector<uint8_t> Row;
   bool Created = false;
+  bool DataEnded = false;
 
   ~TJpegState() {
     if (Created) jpeg_destroy_decompress(&Info);
@@ -39,7 +41,11 @@ void ErrorExit(j_common_ptr info) {
   std::longjmp(state->Jump, 1);
 }
 
-void Quiet(j_common_ptr, int) {}
+// Warnings are not shown; the one that says the data ran out is noted.
+void Warning(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<TJpegState*>(info->client_data)->DataEnded = true;
+}
 
 void CheckScans(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
@@ -86,9 +92,18 @@ bool Run(TJpegState* s, const uint8_t* data, size_t size) {
   }
   // Adobe writes CMYK inverted.
   bool inverted = s->Info.saw_Adobe_marker;
+  bool oneScan = !jpeg_has_multiple_scans(&s->Info);
   TBitmap& bmp = s->Result.Bitmap;
   while (s->Info.output_scanline < s->Info.output_height) {
     int32_t y = int32_t(s->Info.output_scanline);
+    if (s->DataEnded && oneScan) {
+      // A cut file: the rest would decode to nothing at the cost of the size
+      // its header claims. Show it grey and stop. (Pictures of several scans
+      // are read whole before the first row and show what came.)
+      for (; y < bmp.Height(); ++y) std::fill_n(bmp.Row(y), bmp.Stride(), uint8_t(128));
+      jpeg_abort_decompress(&s->Info);
+      return true;
+    }
     JSAMPROW row = cmyk ? s->Row.data() : bmp.Row(y);
     if (jpeg_read_scanlines(&s->Info, &row, 1) != 1) break;
     if (cmyk) {
@@ -121,7 +136,7 @@ TDecodedImage DecodeJpeg(std::span<const uint8_t> data, uint64_t maxPixels) {
   s->MaxPixels = maxPixels;
   s->Info.err = jpeg_std_error(&s->Errors);
   s->Errors.error_exit = ErrorExit;
-  s->Errors.emit_message = Quiet;
+  s->Errors.emit_message = Warning;
   s->Info.client_data = s;
   if (setjmp(s->Jump)) throw TDataError("Cannot create JPEG decoder");
   jpeg_create_decompress(&s->Info);

@@ -69,7 +69,8 @@ QImage BitmapToImage(const TBitmap& bitmap) {
   }
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_Indexed8);
   QList<QRgb> table;
-  for (uint32_t c : bitmap.Palette) table.push_back(qRgb(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)));
+  for (uint32_t c : bitmap.Palette)
+    table.push_back(qRgb(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)));
   while (table.size() < 256) table.push_back(qRgb(0, 0, 0));
   image.setColorTable(table);
   for (int y = 0; y < bitmap.Height(); ++y) {
@@ -101,7 +102,8 @@ void DrawDocObject(QPainter& painter, TDocObject& object, const QRect& rect, uin
       auto* cache = dynamic_cast<TQtImageCache*>(image.DisplayCache.get());
       if (!cache || cache->Image.size() != rect.size() || cache->Dimmed != dimmed) {
         auto fresh = std::make_unique<TQtImageCache>();
-        fresh->Image = BitmapToImage(*bitmap).scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fresh->Image =
+            BitmapToImage(*bitmap).scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (dimmed) Fade(fresh->Image);
         fresh->Dimmed = dimmed;
         cache = fresh.get();

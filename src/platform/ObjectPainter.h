@@ -15,7 +15,8 @@ enum : uint32_t {
 };
 
 // Draws `object` into `rect` (device pixels). `zoom` is the view's zoom in percent.
-void DrawDocObject(QPainter& painter, TDocObject& object, const QRect& rect, uint32_t flags, int32_t zoom = 100);
+void DrawDocObject(QPainter& painter, TDocObject& object, const QRect& rect, uint32_t flags,
+                   int32_t zoom = 100);
 
 // A QImage showing the pixels of `bitmap` (a copy).
 QImage BitmapToImage(const TBitmap& bitmap);

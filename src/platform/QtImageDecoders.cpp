@@ -11,7 +11,8 @@
 #include "pictures/PictureInfo.h"
 
 TDecodedImage TQtImageDecoder::Decode(std::span<const uint8_t> data, uint64_t maxPixels) {
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+  QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format_);

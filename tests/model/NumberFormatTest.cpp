@@ -153,7 +153,8 @@ TEST(NumberFormat, Dispatchers) {
       {28, lnLetters, "BB"},    {28, lnLowerLetters, "bb"}, {-3, lnOrdinal, "3rd"},
       {-21, lnCardinalText, "Twenty-one"}, {2, lnOrdinalText, "Second"}, {5, 8, ""}, {-5, lnDecimal, "-5"},
   };
-  for (const auto& c : lists) EXPECT_EQ(ListNumberText(c.N, c.Style, kEnglish), c.Text) << c.N << " " << c.Style;
+  for (const auto& c : lists)
+    EXPECT_EQ(ListNumberText(c.N, c.Style, kEnglish), c.Text) << c.N << " " << c.Style;
   const struct {
     int64_t N;
     int32_t Style;

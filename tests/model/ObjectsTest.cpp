@@ -234,7 +234,8 @@ TEST(PictureFiles, LoadsByContentAndReportsFailures) {
   EXPECT_FALSE(LoadPictureFile(doc, empty));
   EXPECT_FALSE(LoadPictureFile(doc, PrivateTempFolder()));
   EXPECT_FALSE(LoadPictureFile(doc, junk, pkFindKind, plSilent));
-  const std::string error = "\". This error might be caused by lack of system resources or by invalid picture type.";
+  const std::string error =
+      "\". This error might be caused by lack of system resources or by invalid picture type.";
   EXPECT_EQ(prompts.Shown, (std::vector<std::string>{
                                "Cannot open file \"" + missing.string() + "\".",
                                "Error opening picture \"" + junk.string() + error,
@@ -283,7 +284,8 @@ TEST(PictureFiles, FitScale) {
 
 TEST(PictureFiles, LargePictureFitsALetterPage) {
   TDoc doc(true);
-  std::filesystem::path file = WriteTemp(TestJpeg(3000, 2000, TTestJpeg::Rgb, [](int, int) { return 0x4080C0u; }), ".jpg");
+  std::filesystem::path file =
+      WriteTemp(TestJpeg(3000, 2000, TTestJpeg::Rgb, [](int, int) { return 0x4080C0u; }), ".jpg");
   auto p = LoadPictureFile(doc, file, pkFindKind, plSilent, 96);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Width, 45000);

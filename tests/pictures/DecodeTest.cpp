@@ -61,13 +61,23 @@ TEST(Jpeg, LargePicturesAreScaledOrRefused) {
 }
 
 TEST(Jpeg, DamagedDataFailsCleanly) {
-  TMemory data = TestJpeg(64, 64, TTestJpeg::Rgb, [](int x, int y) { return RgbColor(uint8_t(x * 4), uint8_t(y * 4), 9); });
+  TMemory data = TestJpeg(64, 64, TTestJpeg::Rgb,
+                          [](int x, int y) { return RgbColor(uint8_t(x * 4), uint8_t(y * 4), 9); });
   EXPECT_THROW(DecodeJpeg({}), TDataError);
   EXPECT_THROW(DecodeJpeg(std::span<const uint8_t>(data.Data() + 1, data.Size() - 1)), TDataError);
   EXPECT_THROW(DecodeJpeg(std::span<const uint8_t>(data.Data(), 30)), TDataError);  // header cut
   // Scan data cut short still gives the picture, filled where data is missing.
   TDecodedImage partial = DecodeJpeg(std::span<const uint8_t>(data.Data(), data.Size() * 3 / 4));
   EXPECT_EQ(partial.Bitmap.Width(), 64);
+  EXPECT_TRUE(Near(partial.Bitmap.Pixel(2, 2), RgbColor(8, 8, 9)));
+  EXPECT_EQ(partial.Bitmap.Pixel(63, 63), 0x808080u);
+  // A progressive picture without its last scan: every row comes from the scans that arrived.
+  TMemory progressive = TestJpeg(64, 64, TTestJpeg::Progressive,
+                                 [](int x, int y) { return RgbColor(uint8_t(x * 4), uint8_t(y * 4), 9); });
+  size_t lastScan = progressive.Size() - 2;
+  while (!(progressive[lastScan] == 0xFF && progressive[lastScan + 1] == 0xDA)) --lastScan;
+  TDecodedImage blurred = DecodeJpeg(std::span<const uint8_t>(progressive.Data(), lastScan));
+  EXPECT_TRUE(Near(blurred.Bitmap.Pixel(60, 60), RgbColor(240, 240, 9), 40));
   // A frame claiming 65535 x 65535 pixels from a tiny file.
   TMemory huge = data;
   for (size_t i = 2; i + 9 < huge.Size(); ++i) {

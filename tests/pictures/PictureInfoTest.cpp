@@ -110,7 +110,8 @@ TEST(PictureInfo, RasterSizeFromHeaders) {
   std::vector<uint8_t> jpegBytes(jpeg.Data(), jpeg.Data() + jpeg.Size());
   std::vector<uint8_t> jpegCut(jpegBytes.begin(), jpegBytes.begin() + 20);
   // A frame header after a fill byte and a restart marker.
-  std::vector<uint8_t> jpegFill = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD0, 0xFF, 0xC2, 0, 11, 8, 0x0B, 0xB8, 0x0F, 0xA0});
+  std::vector<uint8_t> jpegFill =
+      Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD0, 0xFF, 0xC2, 0, 11, 8, 0x0B, 0xB8, 0x0F, 0xA0});
 
   const struct {
     int Kind;

@@ -45,7 +45,8 @@ TMemory FromQt(const QImage& image, const char* format) {
 TBitmap Pattern(int bits) {
   TBitmap b(13, 7, bits);
   if (bits <= 8)
-    for (size_t i = 0; i < b.Palette.size(); ++i) b.Palette[i] = RgbColor(uint8_t(i * 40), uint8_t(255 - i), 7);
+    for (size_t i = 0; i < b.Palette.size(); ++i)
+      b.Palette[i] = RgbColor(uint8_t(i * 40), uint8_t(255 - i), 7);
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
       if (bits == 24) {
@@ -61,8 +62,9 @@ TBitmap Pattern(int bits) {
 // 1 x 1 GIFs: black, and transparent.
 const uint8_t kBlackGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
                              0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
-const uint8_t kClearGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                             0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+const uint8_t kClearGif[] = {'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0, 0,
+                             0,   0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0, 0,
+                             0,   0,    1,    0,    1,    0,    0, 2, 2, 0x44, 1,    0, 0x3B};
 }  // namespace
 
 TEST(QtDecoders, PngWrittenByUsReadsBackExactly) {
@@ -233,5 +235,6 @@ TEST(ObjectPainter, DisplayCacheRule) {
       {0, 100, true, 100, false, false, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WantsDisplayCache(c.W, c.H, c.Scaled, c.Zoom, c.SizeDiffers, c.Dimmed), c.Wanted) << c.W << "x" << c.H;
+    EXPECT_EQ(WantsDisplayCache(c.W, c.H, c.Scaled, c.Zoom, c.SizeDiffers, c.Dimmed), c.Wanted)
+        << c.W << "x" << c.H;
 }
