@@ -55,6 +55,18 @@ class TByteReader {
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
   int64_t I64() { return static_cast<int64_t>(U64()); }
+  // Big-endian values (font tables, network-order formats).
+  uint16_t U16BE() {
+    if (!Has(2)) Overrun();
+    uint16_t v = uint16_t(data_[pos_] << 8 | data_[pos_ + 1]);
+    pos_ += 2;
+    return v;
+  }
+  uint32_t U32BE() {
+    uint32_t hi = U16BE();
+    return hi << 16 | U16BE();
+  }
+  int16_t I16BE() { return static_cast<int16_t>(U16BE()); }
 
   std::span<const uint8_t> Bytes(size_t n) {
     if (!Has(n)) Overrun();

@@ -18,6 +18,7 @@
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/MainForm.h"
+#include "shell/TextEngine.h"
 #include "shell/Version.h"
 
 namespace {
@@ -103,6 +104,7 @@ void TApplication::StartUp() {
   options_->Env.Version = kVersionNumber;
   options_->ReadLastRunVer();
 
+  CreateTextEngine(this);
   mainForm_ = new TMainForm();
   mainForm_->SetCloseWithoutQuestions(commandLine_.Has(swShutDown));
 
@@ -138,6 +140,7 @@ void TApplication::ShutDown() {
   }
   delete mainForm_;
   mainForm_ = nullptr;
+  DestroyTextEngine();
 }
 
 int TApplication::Run() {
