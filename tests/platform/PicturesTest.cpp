@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -15,24 +14,13 @@
 #include "testsupport/TestPictures.h"
 
 namespace {
-class TQtEnvironment : public ::testing::Environment {
+// The decoders of the program's window, for the whole run.
+class TDecoderEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    app_ = new QGuiApplication(argc, argv);
-    InstallQtImageDecoders();
-  }
-  void TearDown() override {
-    RemoveQtImageDecoders();
-    delete app_;
-  }
-
- private:
-  QGuiApplication* app_ = nullptr;
+  void SetUp() override { InstallQtImageDecoders(); }
+  void TearDown() override { RemoveQtImageDecoders(); }
 };
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+[[maybe_unused]] const auto* const g_decoders = ::testing::AddGlobalTestEnvironment(new TDecoderEnvironment);
 
 TMemory FromQt(const QImage& image, const char* format) {
   QByteArray bytes;
