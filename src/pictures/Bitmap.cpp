@@ -72,8 +72,27 @@ uint32_t CountColors(const TBitmap& bitmap, uint32_t limit) {
   if (bitmap.BitsPerPixel() <= 8) {
     // Distinct colors among the palette entries in use.
     bool used[256] = {};
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-      for (int32_t x = 0; x < bitmap.Width(); ++x) used[bitmap.Index(x, y)] = true;
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+      if (bitmap.BitsPerPixel() == 8) {
+        const uint8_t* row = bitmap.Row(y);
+        for (int32_t x = 0; x < bitmap.Width(); ++x) used[row[x]] = true;
+      } else {
+        // Whole bytes at once, the pixels of a partial last byte one by one.
+        const uint8_t* row = bitmap.Row(y);
+        int perByte = 8 / bitmap.BitsPerPixel();
+        int32_t whole = bitmap.Width() / perByte;
+        for (int32_t i = 0; i < whole; ++i) {
+          uint8_t b = row[i];
+          if (perByte == 2) {
+            used[b >> 4] = used[b & 15] = true;
+          } else {
+            if (b != 0) used[1] = true;
+            if (b != 0xFF) used[0] = true;
+          }
+        }
+        for (int32_t x = whole * perByte; x < bitmap.Width(); ++x) used[bitmap.Index(x, y)] = true;
+      }
+    }
     std::vector<uint32_t> colors;
     for (int i = 0; i < 256; ++i)
       if (used[i]) colors.push_back(size_t(i) < bitmap.Palette.size() ? bitmap.Palette[size_t(i)] : 0);

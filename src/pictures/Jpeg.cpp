@@ -16,6 +16,8 @@ namespace {
 
 // Progressive files can hold any number of scans; real ones have a few dozen.
 constexpr int kMaxScans = 500;
+// Pictures this small are always decoded whole.
+constexpr uint64_t kSmallPicture = uint64_t(1) << 22;
 
 struct TJpegState {
   jpeg_decompress_struct Info;
@@ -24,6 +26,7 @@ struct TJpegState {
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX] = {};
   uint64_t MaxPixels = 0;
+  uint64_t Budget = 0;  // pixels worth decoding for the data at hand
   TDecodedImage Result;
   std::vector<uint8_t> Row;
   bool Created = false;
@@ -72,7 +75,7 @@ bool Run(TJpegState* s, const uint8_t* data, size_t size) {
   s->Info.scale_num = 1;
   s->Info.scale_denom = 1;
   jpeg_calc_output_dimensions(&s->Info);
-  while (!BitmapSizeAllowed(s->Info.output_width, s->Info.output_height, s->MaxPixels) &&
+  while (!BitmapSizeAllowed(s->Info.output_width, s->Info.output_height, s->Budget) &&
          s->Info.scale_denom < 8) {
     s->Info.scale_denom *= 2;
     jpeg_calc_output_dimensions(&s->Info);
@@ -134,6 +137,10 @@ TDecodedImage DecodeJpeg(std::span<const uint8_t> data, uint64_t maxPixels) {
   auto state = std::make_unique<TJpegState>();
   TJpegState* s = state.get();
   s->MaxPixels = maxPixels;
+  // Huffman coding spends at least a bit per block and colour, so a real
+  // picture holds at most 256 pixels per byte. A file claiming far more is cut
+  // or hostile: it is decoded at a reduction instead of at its claimed size.
+  s->Budget = std::min(maxPixels, std::max<uint64_t>(kSmallPicture, uint64_t(data.size()) * 512));
   s->Info.err = jpeg_std_error(&s->Errors);
   s->Errors.error_exit = ErrorExit;
   s->Errors.emit_message = Warning;

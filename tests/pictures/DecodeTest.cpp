@@ -78,15 +78,23 @@ TEST(Jpeg, DamagedDataFailsCleanly) {
   while (!(progressive[lastScan] == 0xFF && progressive[lastScan + 1] == 0xDA)) --lastScan;
   TDecodedImage blurred = DecodeJpeg(std::span<const uint8_t>(progressive.Data(), lastScan));
   EXPECT_TRUE(Near(blurred.Bitmap.Pixel(60, 60), RgbColor(240, 240, 9), 40));
-  // A frame claiming 65535 x 65535 pixels from a tiny file.
-  TMemory huge = data;
-  for (size_t i = 2; i + 9 < huge.Size(); ++i) {
-    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
-      huge[i + 5] = huge[i + 6] = huge[i + 7] = huge[i + 8] = 0xFF;
-      break;
+  // A tiny file whose frame claims a huge picture.
+  auto claiming = [&data](int width, int height) {
+    TMemory m = data;
+    for (size_t i = 2; i + 9 < m.Size(); ++i) {
+      if (m[i] == 0xFF && m[i + 1] == 0xC0) {
+        m[i + 5] = uint8_t(height >> 8), m[i + 6] = uint8_t(height);
+        m[i + 7] = uint8_t(width >> 8), m[i + 8] = uint8_t(width);
+        break;
+      }
     }
-  }
-  EXPECT_THROW(DecodeJpeg(huge.Bytes()), TDataError);
+    return m;
+  };
+  EXPECT_THROW(DecodeJpeg(claiming(65535, 65535).Bytes()), TDataError);
+  // Decoded at the reduction its data can fill, not at its claimed 64 megapixels.
+  TDecodedImage reduced = DecodeJpeg(claiming(8000, 8000).Bytes());
+  EXPECT_EQ(reduced.SourceWidth, 8000);
+  EXPECT_EQ(reduced.Bitmap.Width(), 2000);
 }
 
 TEST(ImageDecoders, RegistryHasJpegAndTakesOthers) {
@@ -131,10 +139,10 @@ TEST(Bitmap, ReducesToPaletteWithoutLoss) {
     int Bits;
   } cases[] = {{1, 1}, {2, 1}, {3, 4}, {16, 4}, {17, 8}, {256, 8}, {257, 24}};
   for (const auto& c : cases) {
-    TBitmap rgb(40, 20, 24);
+    TBitmap rgb(41, 20, 24);  // rows end in a partly used byte
     for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 40; ++x) {
-        int i = (y * 40 + x) % c.Colors;
+      for (int x = 0; x < 41; ++x) {
+        int i = (y * 41 + x) % c.Colors;
         uint8_t* p = rgb.Row(y) + x * 3;
         p[0] = uint8_t(i), p[1] = uint8_t(i * 7), p[2] = uint8_t(i >> 8);
       }
