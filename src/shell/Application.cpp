@@ -16,6 +16,7 @@
 #include "base/Prompt.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
+#include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/OptionsWiring.h"
@@ -67,10 +68,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
   if (HasDisplay()) SetPrompter(&g_qtPrompter);
+  InstallQtImageDecoders();
 }
 
 TApplication::~TApplication() {
   SetTemplateFinder({});
+  RemoveQtImageDecoders();
   SetPrompter(nullptr);
   SetOptionsHolder(nullptr);
 }
