@@ -15,6 +15,7 @@
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Lists.h"
+#include "model/Objects.h"
 #include "model/Sections.h"
 #include "model/Styles.h"
 #include "model/Tabs.h"
@@ -252,6 +253,8 @@ class TWriter {
   void StyleSheet();
   void ListTable();
   void Level(const TListLevel& level);
+  void Picture(TDocObject& object);
+  void Object(TDocOLEObject& object);
   void Info();
   void Property(int kw, const std::string& value);
   void Date(int kw, const TDocDate& d);
@@ -313,6 +316,7 @@ class TWriter {
   std::unordered_map<uint32_t, TRangeLoc> ranges_;
   std::unordered_map<uint32_t, int32_t> listNumbers_;
   std::vector<const TAutoList*> lists_;
+  std::vector<uint32_t> bulletPictures_;  // picture bullets of the lists written, by \levelpicture number
   int32_t styleCount_ = 0;
 };
 
@@ -664,6 +668,10 @@ void TWriter::Level(const TListLevel& level) {
   o_.Word(kwListlevel);
   o_.Word(kwLevelstartat, level.StartAt);
   o_.Word(kwLevelnfc, level.NumberType);
+  if (level.PictureBullet) {
+    auto at = std::find(bulletPictures_.begin(), bulletPictures_.end(), level.PictureBullet);
+    if (at != bulletPictures_.end()) o_.Word(kwLevelpicture, at - bulletPictures_.begin());
+  }
   o_.Word(kwLeveljc, level.ParDelta.Alignment == kUndefined ? 0 : std::clamp(level.ParDelta.Alignment, 0, 2));
   // The level text: its length first, placeholders as \'0N.
   o_.Open();
@@ -711,6 +719,25 @@ void TWriter::ListTable() {
   o_.Open();
   o_.Raw("\\*");
   o_.Word(kwListtable);
+  for (const TAutoList* l : lists_)
+    for (int i = 0; i < l->UsedLevels(); ++i)
+      if (uint32_t bullet = l->Levels[size_t(i)].PictureBullet; bullet && TagObject(doc_, tkPicture, bullet) &&
+                                                              std::find(bulletPictures_.begin(), bulletPictures_.end(),
+                                                                        bullet) == bulletPictures_.end())
+        bulletPictures_.push_back(bullet);
+  if (!bulletPictures_.empty()) {
+    o_.Open();
+    o_.Raw("\\*");
+    o_.Word(kwListpicture);
+    for (uint32_t bullet : bulletPictures_) {
+      o_.Open();
+      o_.Raw("\\*");
+      o_.Word(kwShppict);
+      Picture(*TagObject(doc_, tkPicture, bullet));
+      o_.Close();
+    }
+    o_.Close();
+  }
   for (const TAutoList* l : lists_) {
     if (!compact_) o_.Line();
     o_.Open();
@@ -842,6 +869,94 @@ void TWriter::Settings() {
   o_.Word(NoteStyleWord(first.Endnotes.NumberFormat, true, false));
   if (first.Endnotes.Start != 1) o_.Word(kwAftnstart, first.Endnotes.Start);
   if (first.Endnotes.Restart == 1) o_.Word(kwAftnrestart);
+}
+
+// ---------------------------------------------------------------- pictures
+
+// Pictures are written as their PNG or JPEG data (also where a Windows
+// metafile used to stand for them), metafiles as the bytes they came as.
+void TWriter::Picture(TDocObject& object) {
+  TDocObjectImage& image = *object.Image;
+  const TMemory* data = nullptr;
+  int kind = kwNone;
+  TMemory metafile;
+  if (image.ImageKind == ikMetafile) {
+    if (const TMemory* bits = image.Metafile(); bits && !bits->Empty()) {
+      if (image.OldStyleMetafile()) {
+        // A placement record is not part of RTF's Windows metafile.
+        metafile = *bits;
+        if (metafile.Size() > 22 && metafile[0] == 0xD7 && metafile[1] == 0xCD && metafile[2] == 0xC6 &&
+            metafile[3] == 0x9A)
+          metafile.Delete(0, 22);
+        data = &metafile;
+        kind = kwWmetafile;
+      } else {
+        data = bits;
+        kind = kwEmfblip;
+      }
+    }
+  } else if (!image.Jpeg().Empty()) {
+    data = &image.Jpeg();
+    kind = kwJpegblip;
+  } else if (!image.Empty()) {
+    const TMemory& png = image.PngData();
+    if (!png.Empty()) {
+      data = &png;
+      kind = kwPngblip;
+    }
+  }
+  o_.Open();
+  o_.Word(kwPict);
+  if (!object.LockAspectRatio) o_.Raw("{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 0}}}");
+  if (kind == kwWmetafile)
+    o_.Word(kwWmetafile, 8);
+  else if (kind != kwNone)
+    o_.Word(kind);
+  o_.Word(kwPicw, int64_t(object.Width) * 2540 / 1440);
+  o_.Word(kwPich, int64_t(object.Height) * 2540 / 1440);
+  o_.Word(kwPicwgoal, object.Width);
+  o_.Word(kwPichgoal, object.Height);
+  if (object.ScaleX != 100) o_.Word(kwPicscalex, object.ScaleX);
+  if (object.ScaleY != 100) o_.Word(kwPicscaley, object.ScaleY);
+  o_.Raw(" ");
+  if (data) o_.Hex(*data);
+  o_.Close();
+}
+
+void TWriter::Object(TDocOLEObject& object) {
+  static const int kKinds[] = {kwObjemb, kwObjemb, kwObjlink, kwObjautlink, kwObjhtml, kwObjocx};
+  o_.Open();
+  o_.Word(kwObject);
+  o_.Word(kKinds[std::clamp(object.LinkKind, 0, 5)]);
+  o_.Word(kwObjw, object.Width);
+  o_.Word(kwObjh, object.Height);
+  if (!object.ClassName.empty()) {
+    o_.Open();
+    o_.Raw("\\*");
+    o_.Word(kwObjclass);
+    o_.Wide(Utf8ToUtf16(object.ClassName));
+    o_.Close();
+  }
+  if (!object.ObjectName.empty()) {
+    o_.Open();
+    o_.Raw("\\*");
+    o_.Word(kwObjname);
+    o_.Wide(Utf8ToUtf16(object.ObjectName));
+    o_.Close();
+  }
+  o_.Open();
+  o_.Raw("\\*");
+  o_.Word(kwObjdata);
+  o_.Raw(" ");
+  o_.Hex(object.NativeData);
+  o_.Close();
+  if (!object.Image->Empty()) {
+    o_.Open();
+    o_.Word(kwResult);
+    Picture(object);
+    o_.Close();
+  }
+  o_.Close();
 }
 
 // ---------------------------------------------------------------- sections
@@ -1258,7 +1373,13 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
       }
       case tkCellEnd: o_.Word(kwCell); break;
       case tkRowEnd: o_.Word(kwRow); break;
-      default: break;  // pictures and objects: the document has no object model yet
+      case tkPicture:
+        if (TDocObject* picture = TagObject(doc_, tkPicture, it.Value)) Picture(*picture);
+        break;
+      case tkOleObject:
+        if (auto* object = dynamic_cast<TDocOLEObject*>(TagObject(doc_, tkOleObject, it.Value))) Object(*object);
+        break;
+      default: break;
     }
   }
   if (groupOpen_) {
