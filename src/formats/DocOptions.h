@@ -34,7 +34,6 @@ struct TDocSavingOptions {
   bool Ansi = false;     // plain text in the stored 8-bit form instead of UTF-8
   bool SafeCopy = false;
   bool Supercompact = false;  // RTF without line breaks (the option, or forced by the document)
-  bool NativePictures = false;  // RTF pictures as PNG/JPEG also without supercompact
   bool StoreCaret = false;      // RTF keeps the caret position (the option; not for copies)
   std::filesystem::path FileName;  // target (empty: the document's own file)
 };
