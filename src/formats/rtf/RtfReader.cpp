@@ -9,6 +9,7 @@
 #include "base/CodePages.h"
 #include "base/Utf8.h"
 #include "formats/rtf/RtfReaderCore.h"
+#include "formats/rtf/RtfSections.h"
 #include "model/Fonts.h"
 #include "model/Language.h"
 #include "model/Tabs.h"
@@ -1070,20 +1071,8 @@ void TRtfReader::EndParagraph(bool sectionBreak) {
 
 void TRtfReader::SectionDefaults() {
   TSection& s = Section();
-  const TSection& first = *doc_.Sections.front();
-  TPageBlock page;
-  page.MirrorMargins = s.Page.MirrorMargins;
-  page.FacingPages = s.Page.FacingPages;
-  page.PaperWidth = first.Page.PaperWidth;
-  page.PaperHeight = first.Page.PaperHeight;
-  page.LeftMargin = first.Page.LeftMargin;
-  page.RightMargin = first.Page.RightMargin;
-  page.TopMargin = first.Page.TopMargin;
-  page.BottomMargin = first.Page.BottomMargin;
-  page.Landscape = first.Page.Landscape;
-  page.SuppressEndnotes = generatorVersion_ == 0 || generatorVersion_ > 10601999 ? 1 : 0;
-  page.UpdateTextWidth();
-  s.Page = page;
+  s.Page = PageAfterSectd(s.Page, doc_.Sections.front()->Page,
+                          generatorVersion_ == 0 || generatorVersion_ > 10601999);
   int32_t kind = s.Layout.BreakKind;
   s.Layout = TSectionLayout();
   s.Layout.BreakKind = kind;

@@ -12,6 +12,7 @@
 #include "base/Utf8.h"
 #include "formats/FontsInUse.h"
 #include "formats/rtf/RtfKeywords.h"
+#include "formats/rtf/RtfSections.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Lists.h"
@@ -147,18 +148,7 @@ struct TSectionState {
 // What the reader makes of "\sect\sectd" after section `prev`.
 TSectionState AfterSectd(const TSection& prev, const TSection& first) {
   TSectionState s(prev);
-  TPageBlock page;
-  page.MirrorMargins = prev.Page.MirrorMargins;
-  page.FacingPages = prev.Page.FacingPages;
-  page.PaperWidth = first.Page.PaperWidth;
-  page.PaperHeight = first.Page.PaperHeight;
-  page.LeftMargin = first.Page.LeftMargin;
-  page.RightMargin = first.Page.RightMargin;
-  page.TopMargin = first.Page.TopMargin;
-  page.BottomMargin = first.Page.BottomMargin;
-  page.SuppressEndnotes = 1;
-  page.UpdateTextWidth();
-  s.Page = page;
+  s.Page = PageAfterSectd(prev.Page, first.Page, true);
   s.Layout = TSectionLayout();
   s.PageNumberFormat = 0;
   s.PageNumberStart = -1;

@@ -166,3 +166,22 @@ TEST(RtfWriter, FieldAcrossParagraphs) {
   EXPECT_EQ(again->Par(1)->Format.Alignment, 1);
   EXPECT_EQ(again->Par(1)->Format.LeftIndent, 0);
 }
+
+TEST(RtfWriter, SectionsAfterALandscapeOne) {
+  // \sectd keeps the first section's paper and margins but not its orientation.
+  auto doc = ReadRtfText(
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\landscape\\paperw15840\\paperh12240\\margl700 a\\sect\\sectd"
+      "\\pgwsxn12240\\pghsxn15840 b\\sect\\sectd\\lndscpsxn c\\par}");
+  auto again = ReadRtfText(WriteRtfText(*doc));
+  ASSERT_EQ(again->Sections.size(), 3u);
+  struct {
+    uint8_t Landscape;
+    int32_t Width, LeftMargin;
+  } want[] = {{1, 15840, 700}, {0, 12240, 700}, {1, 15840, 700}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(again->Sections[i]->Page.Landscape, want[i].Landscape) << i;
+    EXPECT_EQ(again->Sections[i]->Page.PaperWidth, want[i].Width) << i;
+    EXPECT_EQ(again->Sections[i]->Page.LeftMargin, want[i].LeftMargin) << i;
+    EXPECT_EQ(again->Sections[i]->Page, doc->Sections[i]->Page) << i;
+  }
+}
