@@ -101,6 +101,7 @@ void TDocxReader::Paragraph(const TXML& p) {
   if (level >= 0) pf.ListLevel = level;
   if (pf.AutoList == kUndefined) pf.AutoList = base.Par.AutoList;
   if (pf.ListLevel == kUndefined) pf.ListLevel = pf.AutoList == base.Par.AutoList ? base.Par.ListLevel : 0;
+  if (pf.AutoList != kUndefined && pf.AutoList) pf.AutoList = CountingList(pf.AutoList);
   if (const TAutoList* l = ListOf(uint32_t(pf.AutoList))) {
     const TListLevel& lvl = l->Levels[size_t(l->Simple ? 0 : std::clamp(pf.ListLevel, 0, kListLevels - 1))];
     // The level's alignment is its number's, not the paragraph's.

@@ -130,6 +130,7 @@ class TDocxReader {
   void ReadRunProps(const TXML& rPr, TCharFormat& f, bool inStyle, std::u16string* charStyle = nullptr);
   int32_t FontIndex(std::u16string_view name);
   int32_t ListHandle(int32_t numId) const;
+  int32_t CountingList(int32_t list);
   void ReadSection(const TXML& sectPr, TSection& s);
   void ReadNoteSettings(const TXML& node, TNoteSettings& n);
 
@@ -203,6 +204,11 @@ class TDocxReader {
   std::unordered_map<int32_t, TAbstractList> abstracts_;
   std::vector<TNumDef> nums_;
   std::unordered_map<int32_t, uint32_t> lists_;  // numId -> list handle
+  // Numbers of one definition count on together: a paragraph's list is the
+  // one its definition last (re)started with.
+  std::unordered_map<uint32_t, int32_t> groupOf_;    // list -> its definition
+  std::unordered_set<uint32_t> restarts_;            // lists that restart the count when first used
+  std::unordered_map<int32_t, uint32_t> counting_;   // definition -> list counting now
 
   // Text state.
   std::unordered_map<std::u16string, int32_t> fonts_;

@@ -444,8 +444,12 @@ void TDocxReader::BuildLists() {
     if (n.NumId <= 0 || lists_.count(n.NumId)) continue;  // 0 never names a list
     auto a = abstracts_.find(n.AbstractId);
     if (a == abstracts_.end()) continue;
-    bool overrides = false;
-    for (const TXML& o : n.Node->Children()) overrides |= o.LocalName() == "lvlOverride";
+    bool overrides = false, levels = false;
+    for (const TXML& o : n.Node->Children()) {
+      if (o.LocalName() != "lvlOverride") continue;
+      overrides = true;
+      for (const TXML& x : o.Children()) levels |= El(x) == elLvl;
+    }
     if (!overrides) {
       if (auto s = shared.find(n.AbstractId); s != shared.end()) {
         lists_[n.NumId] = s->second;
@@ -471,7 +475,21 @@ void TDocxReader::BuildLists() {
     doc_.AutoLists.push_back(std::move(list));
     lists_[n.NumId] = handle;
     if (!overrides) shared[n.AbstractId] = handle;
+    // A level that looks different is a list of its own.
+    if (!levels) groupOf_[handle] = n.AbstractId;
+    if (overrides && !levels) restarts_.insert(handle);
   }
+}
+
+int32_t TDocxReader::CountingList(int32_t list) {
+  auto g = groupOf_.find(uint32_t(list));
+  if (g == groupOf_.end()) return list;
+  auto current = counting_.find(g->second);
+  if (restarts_.erase(uint32_t(list)) || current == counting_.end()) {
+    counting_[g->second] = uint32_t(list);
+    return list;
+  }
+  return int32_t(current->second);
 }
 
 // ---------------------------------------------------------------- styles
