@@ -1,13 +1,17 @@
 // The DOCX reader: the body, its paragraphs and runs, fields, bookmarks,
 // notes, headers and footers.
 #include <algorithm>
+#include <charconv>
 
 #include "base/CodePages.h"
+#include "base/Errors.h"
 #include "base/Utf8.h"
 #include "editing/Hyperlinks.h"
 #include "formats/docx/DocxReaderCore.h"
 #include "model/FieldTypes.h"
 #include "model/Fonts.h"
+#include "model/Objects.h"
+#include "model/PictureFiles.h"
 #include "model/Tabs.h"
 
 namespace docx {
@@ -651,7 +655,136 @@ void TDocxReader::HeaderReference(const TXML& node, bool footer, TSection& s) {
 
 // ---------------------------------------------------------------- pictures
 
-void TDocxReader::Drawing(const TXML&) {}
-void TDocxReader::VmlPicture(const TXML&) {}
+namespace {
+const TXML& ChildNamed(const TXML& node, std::string_view local) {
+  for (const TXML& c : node.Children())
+    if (c.LocalName() == local) return c;
+  return TXML::EmptyNode();
+}
+
+// A VML length ("72pt", "1.5in") in EMU; 0 when it cannot be read.
+int64_t VmlLength(std::string_view v) {
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  if (v.size() < 2) return 0;
+  std::string_view unit = v.substr(v.size() - 2);
+  double n = 0;
+  auto r = std::from_chars(v.data(), v.data() + v.size() - 2, n);
+  if (r.ec != std::errc() || !(n > 0) || n > 1e6) return 0;
+  if (unit == "in") n *= 72;
+  return int64_t(n * 12700);
+}
+}  // namespace
+
+uint32_t TDocxReader::LoadPicture(const std::string& member, int64_t cx, int64_t cy, bool lock) {
+  TMemory data;
+  try {
+    if (!pkg_.ReadBytes(member, data)) data.Clear();
+  } catch (const TDataError&) {
+    data.Clear();
+  }
+  std::unique_ptr<TDocPicture> picture;
+  if (!data.Empty()) {
+    int kind = PictureKindOfSignature(data.Bytes().first(std::min(data.Size(), kSignatureBytes)));
+    if (kind == pkUnknown) kind = PictureKindOfName(member);
+    try {
+      picture = LoadPictureData(doc_, kind, std::move(data), 96);
+    } catch (const TError&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  // A picture that is missing or cannot be read keeps its place on the page.
+  if (!picture) {
+    if (cx <= 0 || cy <= 0) return 0;
+    picture = NewPlaceholderPicture(doc_, int32_t(std::min<int64_t>(cx / 635, 31680)),
+                                    int32_t(std::min<int64_t>(cy / 635, 31680)));
+  }
+  auto scale = [](int64_t emu, int32_t natural) {
+    if (emu <= 0 || natural <= 0) return int32_t(100);
+    return int32_t(std::clamp<int64_t>(emu * 1440 / (int64_t(natural) * 9144), 1, 1000));
+  };
+  picture->ScaleX = scale(cx, picture->Width);
+  picture->ScaleY = scale(cy, picture->Height);
+  picture->LockAspectRatio = lock;
+  return RegisterObject(doc_, std::move(picture))->Handle();
+}
+
+void TDocxReader::InsertPicture(const TRelationship* rel, int64_t cx, int64_t cy, bool lock) {
+  if (!rel) return;
+  if (rel->External) {
+    // A linked picture is never fetched: the link is kept as a field.
+    std::u16string target = Utf8ToUtf16(rel->Target);
+    for (size_t at; (at = target.find(u"%20")) != std::u16string::npos;) target.replace(at, 3, u" ");
+    TOpenField f;
+    f.Collecting = false;
+    if (!StartField(u"INCLUDEPICTURE \"" + target + u"\"", f)) return;
+    CloseField(f);
+    return;
+  }
+  if (uint32_t handle = LoadPicture(rel->Member, cx, cy, lock)) {
+    Sync();
+    B().CharTag(tkPicture, handle);
+  }
+}
+
+void TDocxReader::Drawing(const TXML& c) {
+  const TXML* frame = nullptr;
+  for (const TXML& x : c.Children()) {
+    if (x.LocalName() == "inline") {
+      frame = &x;
+      break;
+    }
+    if (!frame && x.LocalName() == "anchor") frame = &x;
+  }
+  if (!frame) return;
+  const TXML& extent = ChildNamed(*frame, "extent");
+  const TXML& pic = ChildNamed(ChildNamed(ChildNamed(*frame, "graphic"), "graphicData"), "pic");
+  const TXML& blip = ChildNamed(ChildNamed(pic, "blipFill"), "blip");
+  auto id = blip.Attr("r:embed");
+  if (!id || id->empty()) id = blip.Attr("r:link");
+  if (!id) return;
+  const TXML& locks = ChildNamed(ChildNamed(ChildNamed(pic, "nvPicPr"), "cNvPicPr"), "picLocks");
+  bool lock = IsOn(locks.Attr("noChangeAspect"));
+  InsertPicture(pkg_.Relationships(cur_.Part).Find(*id), extent.AttrInt("cx", 0), extent.AttrInt("cy", 0), lock);
+}
+
+uint32_t TDocxReader::VmlShape(const TXML& pict, const TRelationship** rel) {
+  const TXML* shape = &pict.Child("v:shape");
+  if (!shape->Exists()) shape = &pict.Child("v:rect");
+  *rel = nullptr;
+  if (!shape->Exists()) return 0;
+  int64_t cx = 0, cy = 0;
+  std::string style = shape->AttrText("style");
+  for (size_t start = 0; start <= style.size();) {
+    size_t end = style.find(';', start);
+    if (end == std::string::npos) end = style.size();
+    std::string_view item = std::string_view(style).substr(start, end - start);
+    size_t colon = item.find(':');
+    if (colon != std::string_view::npos) {
+      std::string_view name = item.substr(0, colon);
+      while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      if (name == "width") cx = VmlLength(item.substr(colon + 1));
+      if (name == "height") cy = VmlLength(item.substr(colon + 1));
+    }
+    start = end + 1;
+  }
+  auto id = shape->Child("v:imagedata").Attr("r:id");
+  if (!id) return 0;
+  *rel = pkg_.Relationships(cur_.Part).Find(*id);
+  bool lock = shape->Child("o:lock").AttrText("aspectratio") == "t";
+  if (!*rel || (*rel)->External) return 0;
+  return LoadPicture((*rel)->Member, cx, cy, lock);
+}
+
+void TDocxReader::VmlPicture(const TXML& c) {
+  const TRelationship* rel = nullptr;
+  if (uint32_t handle = VmlShape(c, &rel)) {
+    Sync();
+    B().CharTag(tkPicture, handle);
+  } else if (rel && rel->External) {
+    InsertPicture(rel, 0, 0, false);
+  }
+}
 
 }  // namespace docx

@@ -146,6 +146,10 @@ class TDocxReader {
   void PageNumber();
   void Drawing(const TXML& c);
   void VmlPicture(const TXML& c);
+  // The picture of a VML shape (0 when none); `rel` receives its relationship.
+  uint32_t VmlShape(const TXML& pict, const TRelationship** rel);
+  void InsertPicture(const TRelationship* rel, int64_t cx, int64_t cy, bool lock);
+  uint32_t LoadPicture(const std::string& member, int64_t cx, int64_t cy, bool lock);
   // The formatting of what comes next, written to the stream with the first content.
   void SetRunFormat(const TCharFormat& f) {
     runFormat_ = f;
@@ -209,6 +213,7 @@ class TDocxReader {
   std::unordered_map<uint32_t, int32_t> groupOf_;    // list -> its definition
   std::unordered_set<uint32_t> restarts_;            // lists that restart the count when first used
   std::unordered_map<int32_t, uint32_t> counting_;   // definition -> list counting now
+  std::unordered_map<int32_t, uint32_t> picBullets_; // bullet picture id -> picture
 
   // Text state.
   std::unordered_map<std::u16string, int32_t> fonts_;

@@ -369,6 +369,11 @@ void TDocxReader::ReadLevel(const TXML& lvl, TListLevel& level, int ilvl) {
           default: level.Follow = 0; break;
         }
         break;
+      case elLvlPicBulletId: {
+        auto it = picBullets_.find(AInt(c, "val", -1));
+        if (it != picBullets_.end()) level.PictureBullet = it->second;
+        break;
+      }
       case elLvlRestart: level.NoRestart = AInt(c, "val", 1) == 0; break;
       case elIsLgl: level.Legal = OnOff(c); break;
       case elPPr: {
@@ -391,7 +396,10 @@ void TDocxReader::ReadNumbering() {
   EnterPart(part, numbering_.Root());
   for (const TXML& c : numbering_.Root().Children()) {
     std::string_view name = c.LocalName();
-    if (name == "abstractNum") {
+    if (name == "numPicBullet") {
+      const TRelationship* rel = nullptr;
+      if (uint32_t handle = VmlShape(Child(c, elPict), &rel)) picBullets_[AInt(c, "numPicBulletId", -1)] = handle;
+    } else if (name == "abstractNum") {
       int32_t id = AInt(c, "abstractNumId", -1);
       if (abstracts_.count(id)) continue;
       TAbstractList a;
@@ -549,12 +557,13 @@ void TDocxReader::ReadStyles() {
     if (styles_[i].Type == 0 && styles_[i].Default) first = i;
   for (size_t i = 0; i < styles_.size() && first == styles_.size(); ++i)
     if (styles_[i].Type == 0 && SameText(styles_[i].Style.Name, "Normal")) first = i;
-  for (size_t i = 0; i < styles_.size() && first == styles_.size(); ++i)
-    if (styles_[i].Type == 0) first = i;
-  if (first == styles_.size()) return;  // none: the document keeps its own
+  // Without one, paragraphs that name no style have none: the document's own
+  // first style, which sets nothing, stands for it.
   list.Styles.resize(1);
-  list.Styles[0]->Assign(styles_[first].Style);
-  styles_[first].Index = 0;
+  if (first < styles_.size()) {
+    list.Styles[0]->Assign(styles_[first].Style);
+    styles_[first].Index = 0;
+  }
   for (size_t i = 0; i < styles_.size(); ++i) {
     if (styles_[i].Type != 0 || i == first) continue;
     styles_[i].Index = list.Add(styles_[i].Style);

@@ -11,6 +11,7 @@
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Lists.h"
+#include "model/Objects.h"
 #include "model/Sections.h"
 #include "model/StyleResolve.h"
 #include "model/Tabs.h"
@@ -395,6 +396,67 @@ void TDocxWriter::SectionProps(TXML& sectPr, const TSection& s) {
 
 // ---------------------------------------------------------------- pictures
 
-void TDocxWriter::Picture(TParOut&, uint32_t, uint8_t, const TCharFormat&) {}
+std::string TDocxWriter::Media(TDocObject& object) {
+  auto known = media_.find(object.Handle());
+  if (known != media_.end()) return known->second;
+  TDocObjectImage& image = *object.Image;
+  std::string ext;
+  TMemory data;
+  if (!image.Jpeg().Empty()) {
+    ext = "jpeg";
+    data = image.Jpeg();
+    AddDefault("jpeg", "image/jpeg");
+  } else if (image.ImageKind == ikMetafile) {
+    if (const TMemory* bits = image.Metafile()) data = *bits;
+    ext = image.OldStyleMetafile() ? "wmf" : "emf";
+    AddDefault(ext, image.OldStyleMetafile() ? "image/x-wmf" : "image/x-emf");
+  } else {
+    data = image.PngData();
+    ext = "png";
+    AddDefault("png", "image/png");
+  }
+  std::string name;
+  if (!data.Empty()) {
+    name = Format("media/image%d.%s", ++imageCounter_, ext);
+    files_.emplace_back("word/" + name, std::move(data));
+  }
+  media_.emplace(object.Handle(), name);
+  return name;
+}
+
+void TDocxWriter::Picture(TParOut& o, uint32_t handle, uint8_t kind, const TCharFormat& f) {
+  TDocObject* object = TagObject(doc_, kind, handle);
+  if (!object || object->Image->Empty()) return;
+  std::string name = Media(*object);
+  if (name.empty()) return;
+  std::string id = Relate(*current_, std::string(kRelTypes) + "image", name);
+  int64_t cx = std::clamp<int64_t>(object->ShownWidth(), 1, 31680 * 4) * 635;
+  int64_t cy = std::clamp<int64_t>(object->ShownHeight(), 1, 31680 * 4) * 635;
+  // Every drawing of the package has an id of its own.
+  uint32_t drawing = ++drawingId_;
+  TXML& run = RunFor(o, f);
+  FlushText(o);
+  TXML& inl = run.AddWChild("drawing").AddChild("wp:inline");
+  inl.AddChild("wp:extent").AddAttr("cx", cx).AddAttr("cy", cy);
+  inl.AddChild("wp:docPr").AddAttr("id", drawing).AddAttr("name", Format("Picture %d", int64_t(drawing)));
+  TXML& data = inl.AddChild("a:graphic")
+                   .AddAttr("xmlns:a", kDrawingNamespace)
+                   .AddChild("a:graphicData")
+                   .AddAttr("uri", kPictureNamespace);
+  TXML& pic = data.AddChild("pic:pic").AddAttr("xmlns:pic", kPictureNamespace);
+  TXML& nv = pic.AddChild("pic:nvPicPr");
+  nv.AddChild("pic:cNvPr").AddAttr("id", 0).AddAttr("name", "");
+  nv.AddChild("pic:cNvPicPr").AddChild("a:picLocks").AddAttr("noChangeAspect", object->LockAspectRatio ? "1" : "0");
+  TXML& fill = pic.AddChild("pic:blipFill");
+  fill.AddChild("a:blip").AddAttr("r:embed", id);
+  fill.AddChild("a:srcRect");
+  fill.AddChild("a:stretch").AddChild("a:fillRect");
+  TXML& sp = pic.AddChild("pic:spPr").AddAttr("bwMode", "auto");
+  TXML& xfrm = sp.AddChild("a:xfrm");
+  xfrm.AddChild("a:off").AddAttr("x", 0).AddAttr("y", 0);
+  xfrm.AddChild("a:ext").AddAttr("cx", cx).AddAttr("cy", cy);
+  sp.AddChild("a:prstGeom").AddAttr("prst", "rect").AddChild("a:avLst");
+  sp.AddChild("a:noFill");
+}
 
 }  // namespace docx

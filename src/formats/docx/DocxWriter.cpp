@@ -17,6 +17,7 @@
 #include "model/Fonts.h"
 #include "model/Language.h"
 #include "model/Lists.h"
+#include "model/Objects.h"
 #include "model/Sections.h"
 #include "model/StyleNames.h"
 #include "model/StyleResolve.h"
@@ -153,7 +154,7 @@ bool TDocxWriter::Write(TMemory& out) {
     add(part->Member, part->Tree);
     if (part->Rels.Root()) add(RelationshipsMember(part->Member), part->Rels);
   }
-  for (const auto& [member, data] : media_) zip.AddData(member, data.Bytes());
+  for (const auto& [member, data] : files_) zip.AddData(member, data.Bytes());
   if (!zip.Close()) throw TError(zip.Error());
   return true;
 }
@@ -353,6 +354,25 @@ void TDocxWriter::Numbering() {
       .AddAttr("xmlns:v", "urn:schemas-microsoft-com:vml")
       .AddAttr("xmlns:w", kMainNamespace);
   const TStyleList& styles = *doc_.StyleList;
+  // Bullet pictures come first, numbered from 0.
+  std::unordered_map<uint32_t, int> bullets;
+  for (uint32_t handle : lists_) {
+    const TAutoList& list = *ListOf(handle);
+    for (int l = 0; l < list.UsedLevels(); ++l) {
+      uint32_t picture = list.Levels[size_t(l)].PictureBullet;
+      TDocObject* object = picture ? TagObject(doc_, tkPicture, picture) : nullptr;
+      if (!object || bullets.count(picture) || object->Image->Empty()) continue;
+      std::string name = Media(*object);
+      if (name.empty()) continue;
+      int id = int(bullets.size());
+      bullets[picture] = id;
+      TXML& shape = root.AddWChild("numPicBullet").AddWAttr("numPicBulletId", id).AddWChild("pict").AddChild("v:shape");
+      shape.AddAttr("style", "width:" + RealToStr(object->ShownWidth() / 20.0) + "pt;height:" +
+                                 RealToStr(object->ShownHeight() / 20.0) + "pt");
+      shape.AddChild("v:imagedata").AddAttr("r:id", Relate(part, RelType("image"), name)).AddAttr("o:title", "");
+      if (object->LockAspectRatio) shape.AddChild("o:lock").AddAttr("v:ext", "edit").AddAttr("aspectratio", "t");
+    }
+  }
   for (uint32_t handle : lists_) {
     const TAutoList& list = *ListOf(handle);
     int32_t number = listNumbers_[handle];
@@ -383,6 +403,8 @@ void TDocxWriter::Numbering() {
         }
       }
       lvl.AddWChild("lvlText").AddWAttr("val", std::u16string_view(text));
+      if (auto b = bullets.find(level.PictureBullet); level.PictureBullet && b != bullets.end())
+        lvl.AddWChild("lvlPicBulletId").AddWAttr("val", b->second);
       int32_t jc = level.ParDelta.Alignment;
       lvl.AddWChild("lvlJc").AddWAttr("val", jc == 1 ? "center" : jc == 2 ? "right" : "left");
       TParFormat delta = level.ParDelta;

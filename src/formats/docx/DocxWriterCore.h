@@ -16,6 +16,7 @@
 #include "model/Styles.h"
 
 class TField;
+class TDocObject;
 
 namespace docx {
 
@@ -87,6 +88,8 @@ class TDocxWriter {
   void Note(TParOut& o, TField& ref, const TCharFormat& f);
   void HeadersFooters(TXML& sectPr, const TSection& s);
   void Picture(TParOut& o, uint32_t handle, uint8_t kind, const TCharFormat& f);
+  // The media member of an object's image, relative to the document's folder ("" when it has none).
+  std::string Media(TDocObject& object);
 
   TDoc& doc_;
   const TDocSavingOptions& options_;
@@ -97,7 +100,8 @@ class TDocxWriter {
   TWrittenPart* current_ = nullptr;  // the part whose text is being written
   TWrittenPart* footnotes_ = nullptr;
   TWrittenPart* endnotes_ = nullptr;
-  std::vector<std::pair<std::string, TMemory>> media_;
+  std::vector<std::pair<std::string, TMemory>> files_;  // media members and their bytes
+  std::unordered_map<uint32_t, std::string> media_;       // object -> media member
   int relCounter_ = 0;
   int imageCounter_ = 0;
   int headerCounter_ = 0, footerCounter_ = 0;
