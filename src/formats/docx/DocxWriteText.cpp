@@ -52,6 +52,13 @@ TParFormat TDocxWriter::ExpectedPar(const TParFormat& f) const {
   return e;
 }
 
+// What a run in a note reference style is read against: the style raises it.
+TCharFormat TDocxWriter::NoteStyleBase(const TCharFormat& base) {
+  TCharFormat f = base;
+  f.VertPos = 1;
+  return f;
+}
+
 // ---------------------------------------------------------------- body
 
 void TDocxWriter::Body() {
@@ -122,7 +129,14 @@ void TDocxWriter::Paragraph(TXML& parent, TPar& p, int32_t from, int32_t to, boo
     RunFor(o, cur);
     o.Text += c;
   };
+  auto pendingNote = [&] {
+    if (TField* ref = o.PendingNote) {
+      o.PendingNote = nullptr;
+      Note(o, *ref, cur);
+    }
+  };
   while (s.Next(it)) {
+    if (!it.IsTag || IsCharTag(it.Kind)) pendingNote();
     if (!it.IsTag) {
       int32_t n = int32_t(it.Length);
       int32_t a = std::max(from - index, 0), b = std::min(to - index, n);
@@ -182,7 +196,7 @@ void TDocxWriter::Paragraph(TXML& parent, TPar& p, int32_t from, int32_t to, boo
             if (o.NoteText) {
               EndRun(o);
               TXML& r = o.Par->AddWChild("r");
-              RunProps(r, cur, o.Base, (o.Endnote ? endnoteStyle_ : footnoteStyle_).c_str());
+              RunProps(r, cur, NoteStyleBase(o.Base), (o.Endnote ? endnoteStyle_ : footnoteStyle_).c_str());
               r.AddWChild(o.Endnote ? "endnoteRef" : "footnoteRef");
             }
             break;
@@ -218,7 +232,7 @@ void TDocxWriter::RangeStart(TParOut& o, uint32_t handle, const TCharFormat& f) 
       o.Par->AddWChild("bookmarkStart").AddWAttr("id", rangeIds_[handle]).AddWAttr("name", r->Text);
       break;
     case rkNoteRef:
-      if (!o.NoteText && current_ == document_) Note(o, *r, f);
+      if (!o.NoteText && current_ == document_) o.PendingNote = r;
       break;
     default: break;
   }
@@ -239,6 +253,10 @@ void TDocxWriter::RangeEnd(TParOut& o, uint32_t handle, const TCharFormat& f) {
       o.Par->AddWChild("bookmarkEnd").AddWAttr("id", rangeIds_[handle]);
       break;
     case rkNoteRef:
+      if (o.PendingNote == r) {
+        o.PendingNote = nullptr;
+        Note(o, *r, f);
+      }
       if (o.NoteRef) {
         EndRun(o);
         o.NoteRef = 0;
@@ -270,7 +288,7 @@ void TDocxWriter::Note(TParOut& o, TField& ref, const TCharFormat& f) {
   int id = noteCounter_++;
   EndRun(o);
   o.Run = &o.Par->AddWChild("r");
-  RunProps(*o.Run, f, o.Base, (endnote ? endnoteStyle_ : footnoteStyle_).c_str());
+  RunProps(*o.Run, f, NoteStyleBase(o.Base), (endnote ? endnoteStyle_ : footnoteStyle_).c_str());
   o.RunFormat = f;
   TXML& e = o.Run->AddWChild(endnote ? "endnoteReference" : "footnoteReference");
   if (!ref.CustomMark.empty()) e.AddWAttr("customMarkFollows", "1");

@@ -406,7 +406,7 @@ void TDocxWriter::Numbering() {
       if (auto b = bullets.find(level.PictureBullet); level.PictureBullet && b != bullets.end())
         lvl.AddWChild("lvlPicBulletId").AddWAttr("val", b->second);
       int32_t jc = level.ParDelta.Alignment;
-      lvl.AddWChild("lvlJc").AddWAttr("val", jc == 1 ? "center" : jc == 2 ? "right" : "left");
+      if (jc != kUndefined) lvl.AddWChild("lvlJc").AddWAttr("val", jc == 1 ? "center" : jc == 2 ? "right" : "left");
       TParFormat delta = level.ParDelta;
       delta.Alignment = kUndefined;
       TXML& pPr = lvl.AddWChild("pPr");

@@ -41,6 +41,7 @@ struct TParOut {
   TCharFormat Base;            // what the paragraph's runs are compared with
   std::u16string Text;         // not yet in a "t"
   int NoteRef = 0;             // inside a note reference: 1 automatic mark, 2 its own mark
+  TField* PendingNote = nullptr;  // a reference written with the format of its mark
   bool NoteText = false;       // writing a note's text
   bool Endnote = false;
 };
@@ -70,6 +71,7 @@ class TDocxWriter {
 
   // Formatting.
   TCharFormat RunBase(int32_t style) const;
+  static TCharFormat NoteStyleBase(const TCharFormat& base);
   TParFormat ExpectedPar(const TParFormat& f) const;
   void ParProps(TXML& pPr, const TParFormat& f, const TParFormat& base, bool inStyle);
   void RunProps(TXML& parent, const TCharFormat& f, const TCharFormat& base, const char* charStyle = nullptr);
