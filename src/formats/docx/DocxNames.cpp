@@ -58,10 +58,36 @@ const TNumberFormatName kNumberFormatNames[11] = {
     {"upperRoman", 1},
 };
 
+namespace {
+// Names come by the million in a large document: a hash table answers with
+// one comparison where a binary search needs seven.
+constexpr size_t kSlots = 512;
+
+constexpr uint32_t NameHash(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
+  return h;
+}
+
+struct TElementTable {
+  uint8_t Slot[kSlots] = {};  // element, 0 for an empty slot
+  constexpr TElementTable() {
+    for (size_t i = 0; i < kElements.size(); ++i) {
+      size_t at = NameHash(kElements[i]) % kSlots;
+      while (Slot[at]) at = (at + 1) % kSlots;
+      Slot[at] = uint8_t(i + 1);
+    }
+  }
+};
+constexpr TElementTable kElementTable;
+}  // namespace
+
 TElement ElementOf(std::string_view local) {
-  auto it = std::lower_bound(kElements.begin(), kElements.end(), local);
-  if (it == kElements.end() || *it != local) return elNone;
-  return TElement(it - kElements.begin() + 1);
+  for (size_t at = NameHash(local) % kSlots;; at = (at + 1) % kSlots) {
+    uint8_t e = kElementTable.Slot[at];
+    if (e == 0) return elNone;
+    if (kElements[e - 1] == local) return TElement(e);
+  }
 }
 
 TValue ValueOf(std::u16string_view value) {

@@ -30,14 +30,17 @@ void TDocxReader::EnterPart(const std::string& member, const TXML& root) {
 TElement TDocxReader::El(const TXML& node) const {
   std::string_view name = node.Name();
   const std::string& prefix = cur_.Prefix;
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return elNone;
+  if (name.size() <= prefix.size()) return elNone;
+  if (prefix.size() == 2 ? name[0] != prefix[0] || name[1] != ':' : name.compare(0, prefix.size(), prefix) != 0)
+    return elNone;
   return ElementOf(name.substr(prefix.size()));
 }
 
 std::optional<std::u16string_view> TDocxReader::A(const TXML& node, std::string_view local) const {
   const std::string& prefix = cur_.Prefix;
   for (const TXMLAttribute& a : node.Attributes())
-    if (a.Name.size() == prefix.size() + local.size() && a.Name.ends_with(local) && a.Name.starts_with(prefix))
+    if (a.Name.size() == prefix.size() + local.size() && a.Name[prefix.size()] == local[0] &&
+        a.Name.ends_with(local) && a.Name.starts_with(prefix))
       return a.Value;
   return std::nullopt;
 }

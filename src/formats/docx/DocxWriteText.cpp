@@ -75,11 +75,22 @@ void TDocxWriter::Body() {
 
 void TDocxWriter::Paragraphs(TXML& parent, int32_t first, int32_t last, int32_t fromChar, int32_t toChar,
                              bool notes) {
+  // Fields are balanced within what is written: an end whose start lies
+  // outside is left out, a start whose end lies outside is ended here.
+  std::vector<uint32_t> saved = std::move(openFields_);
+  openFields_.clear();
   for (int32_t i = first; i <= last && i < doc_.ParCount(); ++i) {
     TPar& p = *doc_.Par(i);
     Paragraph(parent, p, i == first ? fromChar : 0, i == last ? std::min(toChar, p.CharCount()) : p.CharCount(),
               notes);
   }
+  if (!openFields_.empty()) {
+    TXML* par = const_cast<TXML*>(parent.LastChild());
+    if (!par || !par->IsW("p")) par = &parent.AddWChild("p");
+    TXML& run = par->AddWChild("r");
+    for (size_t i = 0; i < openFields_.size(); ++i) run.AddWChild("fldChar").AddWAttr("fldCharType", "end");
+  }
+  openFields_ = std::move(saved);
 }
 
 TXML& TDocxWriter::RunFor(TParOut& o, const TCharFormat& f) {
@@ -222,6 +233,7 @@ void TDocxWriter::RangeStart(TParOut& o, uint32_t handle, const TCharFormat& f) 
     case rkField: {
       TXML& run = RunFor(o, f);
       FlushText(o);
+      openFields_.push_back(handle);
       run.AddWChild("fldChar").AddWAttr("fldCharType", "begin");
       run.AddWChild("instrText").SetText(std::string_view(" " + r->Text + " "));
       run.AddWChild("fldChar").AddWAttr("fldCharType", "separate");
@@ -243,6 +255,9 @@ void TDocxWriter::RangeEnd(TParOut& o, uint32_t handle, const TCharFormat& f) {
   if (!r) return;
   switch (r->Kind) {
     case rkField: {
+      auto open = std::find(openFields_.begin(), openFields_.end(), handle);
+      if (open == openFields_.end()) break;
+      openFields_.erase(open);
       TXML& run = RunFor(o, f);
       FlushText(o);
       run.AddWChild("fldChar").AddWAttr("fldCharType", "end");

@@ -110,6 +110,7 @@ class TDocxWriter {
   int noteCounter_ = 2;
   uint32_t drawingId_ = 0;
   bool writingEndnote_ = false;
+  std::vector<uint32_t> openFields_;  // fields begun in the text being written
 
   std::vector<std::string> styleIds_;
   std::string footnoteStyle_, endnoteStyle_;

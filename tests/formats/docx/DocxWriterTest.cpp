@@ -2,9 +2,11 @@
 // details other programs rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
+#include "formats/Driver.h"
 #include "formats/docx/DocxTestSupport.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
@@ -251,4 +253,44 @@ TEST(DocxWrite, TimestampsInUtc) {
   EXPECT_NE(core.find(">2024-05-01T09:30:00Z</dcterms:created>"), std::string::npos) << core;
   EXPECT_NE(core.find(">2024-05-02T22:00:00Z</dcterms:modified>"), std::string::npos) << core;
   EXPECT_NE(core.find("<dc:title>T&amp;C</dc:title>"), std::string::npos);
+}
+
+TEST(DocxWrite, RangesKeepFieldsBalanced) {
+  TTestPackage p;
+  p.Body = "<w:p><w:r><w:t>ab</w:t><w:fldChar w:fldCharType=\"begin\"/><w:instrText>PAGE</w:instrText><w:fldChar "
+           "w:fldCharType=\"separate\"/><w:t>cd</w:t><w:fldChar w:fldCharType=\"end\"/><w:t>ef</w:t></w:r></w:p>"
+           "<w:p><w:r><w:t>gh</w:t></w:r></w:p>";
+  auto doc = ReadPackage(p);
+  ASSERT_TRUE(doc);
+  auto count = [](const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  struct {
+    TRange range;
+    size_t begins;
+    const char* text;
+  } cases[] = {
+      {TRange(TPosition(0, 0), TPosition(0, 3)), 1, "abc"},     // ends inside the result
+      {TRange(TPosition(0, 3), TPosition(1, 2)), 0, "defgh"},   // starts inside it
+      {TRange(TPosition(0, 0), TPosition(1, 2)), 1, "abcdefgh"},
+  };
+  for (const auto& c : cases) {
+    TMemory m;
+    TDocSavingOptions o;
+    o.Format = fcDocx;
+    o.Memory = &m;
+    o.RangeOnly = true;
+    o.Range = c.range;
+    ASSERT_EQ(SaveDocument(*doc, o), srSaved);
+    std::string body = Member(m, "word/document.xml");
+    EXPECT_EQ(count(body, "fldCharType=\"begin\""), c.begins) << c.text;
+    EXPECT_EQ(count(body, "fldCharType=\"end\""), c.begins) << c.text;
+    auto back = ReadPackage(m);
+    ASSERT_TRUE(back);
+    std::string text = MainText(*back);
+    text.erase(std::remove(text.begin(), text.end(), '|'), text.end());
+    EXPECT_EQ(text, c.text);
+  }
 }
