@@ -62,6 +62,8 @@ int32_t HighlightOf(std::u16string_view v) {
   return kUndefined;
 }
 
+int32_t Length(int32_t twips) { return std::clamp(twips, -kTabLimit, kTabLimit); }
+
 int32_t Decimal(std::u16string_view text, int32_t fallback) {
   std::string s = Utf16ToUtf8(text);
   size_t b = s.find_first_not_of(' ');
@@ -90,6 +92,8 @@ void CopyList(const TAutoList& from, TAutoList& to) {
 // ---------------------------------------------------------------- properties
 
 int32_t TDocxReader::FontIndex(std::u16string_view name) {
+  // The registry lives as long as the program: a file cannot fill it with giant names.
+  name = name.substr(0, 64);
   auto it = fonts_.find(std::u16string(name));
   if (it != fonts_.end()) return it->second;
   int32_t index = FontManager().Register(Utf16ToUtf8(name), -1);
@@ -108,10 +112,11 @@ void TDocxReader::ReadParProps(const TXML& pPr, TParFormat& f, std::vector<uint3
     switch (El(c)) {
       case elInd:
         // The newer schemas name the sides "start" and "end".
-        if (auto v = A(c, "left") ? A(c, "left") : A(c, "start")) f.LeftIndent = Decimal(*v, 0);
-        if (auto v = A(c, "right") ? A(c, "right") : A(c, "end")) f.RightIndent = Decimal(*v, 0);
-        if (A(c, "firstLine")) f.FirstIndent = AInt(c, "firstLine", 0);
-        if (A(c, "hanging")) f.FirstIndent = -AInt(c, "hanging", 0);
+        // Lengths stay within the widest page there is.
+        if (auto v = A(c, "left") ? A(c, "left") : A(c, "start")) f.LeftIndent = Length(Decimal(*v, 0));
+        if (auto v = A(c, "right") ? A(c, "right") : A(c, "end")) f.RightIndent = Length(Decimal(*v, 0));
+        if (A(c, "firstLine")) f.FirstIndent = Length(AInt(c, "firstLine", 0));
+        if (A(c, "hanging")) f.FirstIndent = -Length(AInt(c, "hanging", 0));
         break;
       case elJc:
         switch (AValue(c, "val")) {
@@ -154,11 +159,11 @@ void TDocxReader::ReadParProps(const TXML& pPr, TParFormat& f, std::vector<uint3
           return v && (*v == u"1" || *v == u"true" || *v == u"on");
         };
         if (on("beforeAutospacing")) f.SpaceBefore = kAutoSpace;
-        else if (A(c, "before")) f.SpaceBefore = std::max(AInt(c, "before", 0), 0);
+        else if (A(c, "before")) f.SpaceBefore = std::clamp(AInt(c, "before", 0), 0, kTabLimit);
         if (on("afterAutospacing")) f.SpaceAfter = kAutoSpace;
-        else if (A(c, "after")) f.SpaceAfter = std::max(AInt(c, "after", 0), 0);
+        else if (A(c, "after")) f.SpaceAfter = std::clamp(AInt(c, "after", 0), 0, kTabLimit);
         if (A(c, "line")) {
-          int32_t line = AInt(c, "line", 240);
+          int32_t line = Length(AInt(c, "line", 240));
           if (line == 0) line = 240;
           auto rule = A(c, "lineRule");
           if (!rule || *rule == u"auto") {

@@ -498,6 +498,7 @@ void TDocxWriter::ParProps(TXML& pPr, const TParFormat& f, const TParFormat& bas
 }
 
 void TDocxWriter::RunProps(TXML& parent, const TCharFormat& f, const TCharFormat& base, const char* charStyle) {
+  if (!(charStyle && *charStyle) && f == base) return;  // most runs
   auto differs = [&](int a) { return f[a] != kUndefined && f[a] != base[a]; };
   TXML& rPr = parent.AddWChild("rPr");
   if (charStyle && *charStyle) rPr.AddWChild("rStyle").AddWAttr("val", charStyle);
