@@ -480,10 +480,10 @@ void TDocxReader::FieldChar(const TXML& c) {
       break;
     }
     case vSeparate:
-      if (!cur_.Fields.empty() && cur_.Fields.back().Collecting) FinishInstruction(cur_.Fields.back());
+      if (cur_.Fields.size() > cur_.FieldFloor && cur_.Fields.back().Collecting) FinishInstruction(cur_.Fields.back());
       break;
     case vEnd:
-      if (!cur_.Fields.empty()) {
+      if (cur_.Fields.size() > cur_.FieldFloor) {
         CloseField(cur_.Fields.back());
         cur_.Fields.pop_back();
       }
@@ -500,10 +500,22 @@ void TDocxReader::SimpleField(const TXML& node) {
     for (const TXML& c : node.Children()) Inline(c);
     return;
   }
-  cur_.Fields.push_back(f);
+  FieldAround(node, f);
+}
+
+void TDocxReader::FieldAround(const TXML& node, const TOpenField& field) {
+  // A field that is an element holds its result: complex fields begun
+  // inside it end with it, and their ends cannot close it.
+  size_t at = cur_.Fields.size();
+  cur_.Fields.push_back(field);
+  size_t floor = cur_.FieldFloor;
+  cur_.FieldFloor = at + 1;
   for (const TXML& c : node.Children()) Inline(c);
-  CloseField(cur_.Fields.back());
-  cur_.Fields.pop_back();
+  while (cur_.Fields.size() > at) {
+    CloseField(cur_.Fields.back());
+    cur_.Fields.pop_back();
+  }
+  cur_.FieldFloor = floor;
 }
 
 void TDocxReader::Hyperlink(const TXML& node) {
@@ -521,10 +533,7 @@ void TDocxReader::Hyperlink(const TXML& node) {
   }
   std::u16string instruction = Utf8ToUtf16(ComposeHyperlink(code));
   if (!StartField(instruction, f)) return;
-  cur_.Fields.push_back(f);
-  for (const TXML& c : node.Children()) Inline(c);
-  CloseField(cur_.Fields.back());
-  cur_.Fields.pop_back();
+  FieldAround(node, f);
 }
 
 // ---------------------------------------------------------------- bookmarks

@@ -77,6 +77,7 @@ struct TFrame {
   bool InPar = false;
   TCharFormat ParBase;         // base run formatting of the paragraph
   std::vector<TOpenField> Fields;
+  size_t FieldFloor = 0;       // fields below this are elements around what is read
   bool Note = false;           // a footnote or endnote text
   bool Header = false;         // a header or footer text
 };
@@ -171,6 +172,7 @@ class TDocxReader {
   void CloseField(TOpenField& f);
   bool StartField(std::u16string_view instruction, TOpenField& f);
   void SimpleField(const TXML& node);
+  void FieldAround(const TXML& node, const TOpenField& field);
   void Hyperlink(const TXML& node);
   void BookmarkStart(const TXML& node);
   void BookmarkEnd(const TXML& node);

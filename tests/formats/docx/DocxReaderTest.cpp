@@ -295,6 +295,19 @@ TEST(DocxRead, Fields) {
   TField* toc = RangeOfKind(*doc, rkField, 4);
   EXPECT_EQ(ParOfTag(*doc, tkRangeStart, toc->Handle()), 3);
   EXPECT_EQ(ParOfTag(*doc, tkRangeEnd, toc->Handle()), 3);
+
+  // Complex fields that do not nest with a hyperlink around them end with it.
+  TTestPackage odd;
+  odd.Body = "<w:p><w:hyperlink w:anchor=\"a\"><w:r><w:fldChar w:fldCharType=\"end\"/><w:t>in</w:t><w:fldChar "
+             "w:fldCharType=\"begin\"/><w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/>"
+             "</w:r></w:hyperlink><w:r><w:t>out</w:t><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+  doc = ReadPackage(odd);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(MainText(*doc), "in out");
+  for (auto& r : doc->Ranges) {
+    EXPECT_EQ(ParOfTag(*doc, tkRangeStart, r->Handle()), 0) << r->Text;
+    EXPECT_EQ(ParOfTag(*doc, tkRangeEnd, r->Handle()), 0) << r->Text;
+  }
 }
 
 TEST(DocxRead, BookmarksNotesHeadersSections) {
