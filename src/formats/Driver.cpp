@@ -15,6 +15,8 @@
 #include "base/Prompt.h"
 #include "base/TempFolder.h"
 #include "formats/Detect.h"
+#include "model/AutoLists.h"
+#include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "model/Lists.h"
 #include "model/Sections.h"
@@ -172,6 +174,9 @@ void FinishReading(TReadContext& c) {
   TakeStories(c);
   RebuildSectionRanges(doc);
   for (int32_t i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Normalize();
+  RenumberDocument(doc);
+  // Results that depend on the clock, the pages or the file are computed anew.
+  MarkAutomaticFields(doc);
   c.Options.ParCount = doc.StoryParCount[stMain];
   // Caret: where the file says, clamped into the main text.
   if (c.CaretPar >= 0) {
@@ -337,6 +342,8 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
   doc.FileName = std::filesystem::absolute(target).lexically_normal();
   doc.FileFormat = format;
   doc.SetModified(false);
+  // The file name, its size and the save date may show in fields.
+  MarkAutomaticFields(doc);
   return srSaved;
 }
 
