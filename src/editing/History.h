@@ -28,6 +28,9 @@ class TUndoHistory : public TDocPart {
   // Markers of the operation being performed.
   int NameOverride = -1;
   bool FullRepaint = false;
+  // Fields the action made; a follow-up operation computes their results.
+  std::vector<uint32_t> NewFields;
+  std::vector<uint32_t> FollowUpFields;  // those being computed
   // Objects named by tags in the text that no list of the document takes.
   std::vector<std::unique_ptr<THandleObject>> Parked;
 
