@@ -6,6 +6,7 @@
 #include "editing/History.h"
 #include "editing/PostActions.h"
 #include "model/Fields.h"
+#include "model/Objects.h"
 #include "model/Sections.h"
 #include "model/Tags.h"
 
@@ -162,8 +163,17 @@ TInsDelOperation::TInsDelOperation(TDoc& doc, const TPosition& start, const TPos
     : TSubOperation(doc), Inserted(true), Start(start), End(end), Separators(end.Par - start.Par), Story(story),
       OwnsObjects(ownsObjects) {}
 
-// Removed text owns what its tags name; the document no longer lists it.
-TInsDelOperation::~TInsDelOperation() = default;
+// Removed text owns what its tags name: sections and range objects in its
+// fragment, pictures and OLE objects in the document's object list.
+TInsDelOperation::~TInsDelOperation() {
+  if (Inserted || !OwnsObjects || !Doc || !Doc->Objects || Fragment.Stream.Empty()) return;
+  try {
+    for (const TFragmentPiece& piece : SplitFragment(Fragment.Stream))
+      FreeStreamObjects(*Doc, std::span<const uint8_t>(Fragment.Stream.Data() + piece.Offset, piece.Length));
+  } catch (const TDataError&) {
+    // A stream that cannot be read names nothing that can be freed safely.
+  }
+}
 
 void TInsDelOperation::Undo() {
   if (Inserted)

@@ -14,6 +14,7 @@
 #include "editing/FormatOps.h"
 #include "editing/History.h"
 #include "editing/ListActions.h"
+#include "editing/PictureActions.h"
 #include "editing/PostActions.h"
 #include "editing/SectionActions.h"
 #include "editing/SectionOps.h"
@@ -198,7 +199,15 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
                              IntOr(args, 2, -1));
       return;
     case acUpdateStyle: UpdateStyleAction(doc, IntOr(args, 0, -1)); return;
-    case acInsertFragment: InsertTextAtCaret(doc, TakeFragment(args, action, 0), uint32_t(IntOr(args, 1, 0))); return;
+    case acInsertFragment: {
+      const int32_t kind = IntOr(args, 2, -1);
+      if (kind >= 0 && kind < kOperationKindCount) SetOperationNameOverride(doc, kind);
+      if (IntOr(args, 3, 0))
+        InsertIntoEveryRange(doc, TakeFragment(args, action, 0), uint32_t(IntOr(args, 1, 0)));
+      else
+        InsertTextAtCaret(doc, TakeFragment(args, action, 0), uint32_t(IntOr(args, 1, 0)));
+      return;
+    }
     case acInsertText: {
       const uint32_t options = uint32_t(IntOr(args, 1, 0));
       if (const auto* text = Maybe<std::string_view>(args, 0)) {

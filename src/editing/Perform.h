@@ -54,7 +54,8 @@ using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, cons
 //   9  apply style          style index
 //   10 style sheet          new sheet (TStyleList*, taken over), change info, [style to apply]
 //   11 update style         [style index; -1 or none: the selection's style]
-//   12 text input           fragment (TFragment*, taken over), [option bits]
+//   12 text input           fragment (TFragment*, taken over), [option bits], [the operation's name (a
+//                           kind; -1 as the table says)], [1: in place of every range of the selection]
 //   13 text input           text (8-bit string_view or UTF-16 u16string_view), [option bits]
 //   15 delete text          [range], [option bits]
 //   16 text input           range, fragment (TFragment*, taken over), [option bits]
