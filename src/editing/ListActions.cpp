@@ -16,6 +16,7 @@
 #include "editing/StyleActions.h"
 #include "model/AutoLists.h"
 #include "model/Fonts.h"
+#include "model/Objects.h"
 #include "model/StyleResolve.h"
 #include "model/Styles.h"
 #include "model/TextCase.h"
@@ -313,7 +314,7 @@ void DeleteListAction(TDoc& doc, uint32_t list) {
 void NewListAction(TDoc& doc, const TAutoList& definition) {
   if (RefusedByStyle(doc)) return;
   auto list = std::make_unique<TAutoList>();
-  CopyListContents(*list, definition);
+  CopyListContents(*list, definition, &doc);
   list->Name = definition.Name;
   TAutoList* made = list.get();
   Record(doc, std::make_unique<TInsDelListOperation>(doc, std::move(list)));
@@ -329,11 +330,9 @@ void NumbersToTextAction(TDoc& doc, uint32_t list) {
     TPar& p = *doc.Par(pi);
     if (!p.NumberPar) continue;
     TFragment f;
-    // A picture bullet has no object of its own in the text: it stays out.
-    TStreamScanner s(p.NumberPar->Content);
-    TStreamItem it;
-    while (s.Next(it))
-      if (!(it.IsTag && it.Kind == tkPicture)) f.Stream.Append(p.NumberPar->Content.Data() + it.Offset, it.Length);
+    f.Stream = p.NumberPar->Content;
+    // A picture bullet becomes a picture of its own in the text.
+    CopyStreamObjects(f.Stream, doc, doc);
     InsertFragment(doc, std::move(f), TPosition(pi, 0), 0);
   }
   if (CarriedByStyle(doc, list)) {
@@ -385,7 +384,7 @@ void ChangeListAction(TDoc& doc, uint32_t list, const TAutoList& definition) {
   content->Name = l.Name;
   content->ListId = l.ListId;
   content->OverrideNumbers = l.OverrideNumbers;
-  CopyListContents(*content, definition);
+  CopyListContents(*content, definition, &doc);
   Record(doc, std::make_unique<TFormatAutoListOperation>(doc, list, std::move(content)));
   const std::vector<int32_t> pars = ParagraphsOfList(doc, list);
   for (int32_t pi : pars) RemoveTypedNumber(doc, pi);

@@ -5,6 +5,7 @@
 
 #include "base/Utf8.h"
 #include "model/NumberFormat.h"
+#include "model/Objects.h"
 #include "model/Tags.h"
 
 namespace {
@@ -59,11 +60,30 @@ void BuildNumberStream(TMemory& out, const TPar& p, const TListLevel& lv, const 
     AppendTag(out, tkSpecial, scTab);
 }
 
+// Picture bullets are equal when their pictures hold the same image.
+bool SameBullet(uint32_t a, uint32_t b) {
+  if (a == b) return true;
+  TDocObject* x = HandleAs<TDocObject>(a);
+  TDocObject* y = HandleAs<TDocObject>(b);
+  if (!x || !y || x->Width != y->Width || x->Height != y->Height) return false;
+  TDocObjectImage& i = *x->Image;
+  TDocObjectImage& j = *y->Image;
+  if (i.ImageKind != j.ImageKind) return false;
+  if (i.ImageKind == ikMetafile) {
+    const TMemory* m = i.Metafile();
+    const TMemory* n = j.Metafile();
+    return m && n && m->Size() == n->Size() && std::equal(m->Data(), m->Data() + m->Size(), n->Data());
+  }
+  const TMemory& m = i.PngData();
+  const TMemory& n = j.PngData();
+  return m.Size() == n.Size() && std::equal(m.Data(), m.Data() + m.Size(), n.Data());
+}
+
 bool SameLevel(const TListLevel& a, const TListLevel& b, bool startAt) {
   if (startAt && a.StartAt != b.StartAt) return false;
   return a.NumberType == b.NumberType && a.CharDelta == b.CharDelta && a.ParDelta == b.ParDelta &&
          a.LayoutByte == b.LayoutByte && a.LevelText == b.LevelText && a.Follow == b.Follow &&
-         (a.PictureBullet != 0) == (b.PictureBullet != 0);
+         SameBullet(a.PictureBullet, b.PictureBullet);
 }
 
 class TAutoListInfo : public TListInfo {
@@ -87,11 +107,8 @@ class TAutoListInfo : public TListInfo {
     for (const auto& mine : to->AutoLists)
       if (mine && EqualLists(*mine, *l, true)) return mine->Handle();
     auto copy = std::make_unique<TAutoList>();
-    CopyListContents(*copy, *l);
+    CopyListContents(*copy, *l, to);
     copy->Name = l->Name;
-    // A picture bullet belongs to the other document's objects: the copy
-    // shows the level's number text instead.
-    for (TListLevel& lv : copy->Levels) lv.PictureBullet = 0;
     const uint32_t handle = copy->Handle();
     to->AutoLists.push_back(std::move(copy));
     return handle;
@@ -192,9 +209,17 @@ bool EqualLists(const TAutoList& a, const TAutoList& b, bool compareStartAt) {
   return true;
 }
 
-void CopyListContents(TAutoList& to, const TAutoList& from) {
+void CopyListContents(TAutoList& to, const TAutoList& from, TDoc* target) {
   to.Simple = from.Simple;
   to.Levels = from.Levels;
+  if (!target) return;
+  // Picture bullets are objects of a document: the target gets its own copies.
+  for (TListLevel& lv : to.Levels) {
+    if (!lv.PictureBullet) continue;
+    TDocObject* picture = HandleAs<TDocObject>(lv.PictureBullet);
+    lv.PictureBullet = picture && picture->Doc != target ? CopyObject(*picture, *target)->Handle()
+                                                          : picture ? lv.PictureBullet : 0;
+  }
 }
 
 bool DetectListNumber(std::u16string_view token, TDetectedListNumber& out) {

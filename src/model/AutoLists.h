@@ -35,9 +35,9 @@ std::u16string LevelNumberText(const TAutoList& list, int level, const int64_t c
 // Lists equal in kind and in every used level (number type, formats, layout
 // byte, level text, follow character, picture bullet; StartAt when asked).
 bool EqualLists(const TAutoList& a, const TAutoList& b, bool compareStartAt);
-// Copies `Simple` and the nine levels of `from` (picture bullets are
-// registered with `to`'s document by the caller).
-void CopyListContents(TAutoList& to, const TAutoList& from);
+// Copies `Simple` and the nine levels of `from`; with `target`, picture
+// bullets of another document are copied into `target`.
+void CopyListContents(TAutoList& to, const TAutoList& from, TDoc* target = nullptr);
 
 // A typed list number ("1.", "iv)", "(b)").
 struct TListNumberCandidate {

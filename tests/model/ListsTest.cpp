@@ -5,6 +5,7 @@
 #include "base/Utf8.h"
 #include "model/AutoLists.h"
 #include "model/ListInfo.h"
+#include "model/Objects.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -202,4 +203,12 @@ TEST(Lists, EqualListsAndStyleServices) {
   EXPECT_TRUE(EqualLists(*ListOf(copied), a, true));
   EXPECT_EQ(info.CopyList(a.Handle(), &doc, &other), copied);
   EXPECT_EQ(other.AutoLists.size(), 1u);
+  // A picture bullet goes along as a picture of the other document.
+  a.Levels[0].PictureBullet = RegisterObject(doc, NewPlaceholderPicture(doc, 240, 240))->Handle();
+  const uint32_t withPicture = info.CopyList(a.Handle(), &doc, &other);
+  ASSERT_NE(withPicture, copied);
+  const uint32_t bullet = ListOf(withPicture)->Levels[0].PictureBullet;
+  ASSERT_NE(bullet, a.Levels[0].PictureBullet);
+  EXPECT_EQ(HandleAs<TDocObject>(bullet)->Doc, &other);
+  EXPECT_TRUE(EqualLists(*ListOf(withPicture), a, true));
 }
