@@ -235,6 +235,55 @@ bool RefreshAutomaticFields(TDoc& doc) {
   return true;
 }
 
+namespace {
+// The page fields inside header or footer range `context`, in text order.
+std::vector<TFieldSpan> HeaderPageFields(TDoc& doc, uint32_t context) {
+  std::vector<TFieldSpan> out;
+  const int32_t first = doc.StoryFirst(stHeadersFooters), last = doc.StoryLast(stHeadersFooters);
+  if (doc.StoryParCount[stHeadersFooters] == 0) return out;
+  const std::vector<TFieldSpan> spans = FieldSpans(doc, first, last);
+  const auto range = std::find_if(spans.begin(), spans.end(), [&](const TFieldSpan& s) { return s.Field == context; });
+  if (range == spans.end()) return out;
+  for (const TFieldSpan& s : spans) {
+    const TField* f = FieldOf(s.Field);
+    if (f && f->Kind == rkField && IsPageFieldType(f->FieldType) && range->Start <= s.Start && s.End <= range->End)
+      out.push_back(s);
+  }
+  return out;
+}
+}  // namespace
+
+bool TakeHeaderFieldResults(TDoc& doc, uint32_t& context, std::vector<std::u16string>& results) {
+  context = 0;
+  results.clear();
+  const TPosition c = doc.Caret;
+  if (doc.HeaderFooterEditing < 0 || c.Par < 0 || c.Par >= doc.ParCount() || doc.Story(c.Par) != stHeadersFooters)
+    return false;
+  // The header or footer text around the caret.
+  for (const TFieldSpan& s : FieldSpans(doc, doc.StoryFirst(stHeadersFooters), doc.StoryLast(stHeadersFooters))) {
+    const TField* f = FieldOf(s.Field);
+    if (f && f->Kind == rkKind5 && s.Start.Par <= c.Par && c.Par <= s.End.Par) context = s.Field;
+  }
+  if (!context) return false;
+  for (const TFieldSpan& s : HeaderPageFields(doc, context)) results.push_back(SpanText(doc, s));
+  return !results.empty();
+}
+
+void RestoreHeaderFieldResults(TDoc& doc, uint32_t context, const std::vector<std::u16string>& results) {
+  if (!context || !FieldOf(context)) return;
+  const std::vector<TFieldSpan> fields = HeaderPageFields(doc, context);
+  if (fields.size() != results.size()) return;
+  // From the last: earlier positions stay valid. Not a step of its own.
+  for (size_t i = fields.size(); i-- > 0;) {
+    const TFieldSpan& s = fields[i];
+    if (s.Start.Par != s.End.Par || SpanText(doc, s) == results[i]) continue;
+    TPar& p = *doc.Par(s.Start.Par);
+    size_t from = 0, to = 0;
+    if (!MarkerOffsets(p, s.Field, from, to) || !PlainSegment(p, from, to)) continue;
+    TFieldResultOperation(doc, s.Field, s.Start.Par, ResultSegment(p, from, to, Utf16ToUtf8(results[i]))).Redo();
+  }
+}
+
 void InsertFieldAction(TDoc& doc, std::string_view instruction) {
   const int type = FieldTypeOfInstruction(instruction);
   if (type < 0) return;  // not a field: nothing to insert

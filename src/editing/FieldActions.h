@@ -33,6 +33,12 @@ int UpdateFields(TDoc& doc, const TRange* range, uint32_t onlyField = 0, bool au
 // again and repainted, the caret staying where it was. True when it ran.
 bool RefreshAutomaticFields(TDoc& doc);
 
+// While headers and footers are edited, the results of the page fields of the
+// one holding the caret, kept with each step so that undo and redo find the
+// text they left: taken (false when there is nothing to keep), and put back.
+bool TakeHeaderFieldResults(TDoc& doc, uint32_t& context, std::vector<std::u16string>& results);
+void RestoreHeaderFieldResults(TDoc& doc, uint32_t context, const std::vector<std::u16string>& results);
+
 // Actions (see Perform.h for their arguments).
 void InsertFieldAction(TDoc& doc, std::string_view instruction);
 void UpdateFieldsAction(TDoc& doc, const TRange* range, uint32_t onlyField);

@@ -153,6 +153,7 @@ void TUndoHistory::RefreshIfCaretAbove(TPostActions& pa) {
 void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
   TDocView* view = DocViewOf(*doc_);
   bool progress = view && showProgress && op.Large();
+  op.RestoreFieldResults(false);
   if (progress) view->StartProgress(Format("Undoing %s ...", std::string(op.Name())), int32_t(op.SubOperations.size()));
   for (size_t i = op.SubOperations.size(); i-- > 0;) {
     TCaretKeeper keep(*doc_);
@@ -170,6 +171,7 @@ void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
 void TUndoHistory::RunForward(TOperation& op, bool showProgress) {
   TDocView* view = DocViewOf(*doc_);
   bool progress = view && showProgress && op.Large();
+  op.RestoreFieldResults(true);
   if (progress) view->StartProgress(Format("Redoing %s ...", std::string(op.Name())), int32_t(op.SubOperations.size()));
   for (auto& sub : op.SubOperations) {
     TCaretKeeper keep(*doc_);

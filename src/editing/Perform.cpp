@@ -449,6 +449,7 @@ void PerformOperation(TDoc& doc, int action, const TActionArgs& args) {
     op.reset();
     post.Reset(doc);
   } else {
+    if (doc.HeaderFooterEditing >= 0) op->TakeFieldResults(false);
     const bool noScroll = action == acPageSettings || action == acShrinkPageCount || action == acUpdateStyle;
     if (noScroll) doc.PushSetFlag(dfNoScroll);
     try {

@@ -9,6 +9,7 @@
 #include "model/Bookmarks.h"
 #include "model/FieldResults.h"
 #include "model/FieldTypes.h"
+#include "model/Sections.h"
 #include "model/Fields.h"
 #include "model/StyleNames.h"
 #include "model/Styles.h"
@@ -229,4 +230,28 @@ TEST(FieldActions, TableOfContents) {
   EXPECT_EQ(HistoryOf(*doc).UndoList.size(), steps);
   ASSERT_EQ(prompts.Shown.size(), 1u);
   EXPECT_EQ(prompts.Shown[0].substr(0, 59), "Korvelin found no paragraph associated with \"Heading\" style");
+}
+
+TEST(FieldActions, PageFieldsOfTheEditedHeaderFollowUndo) {
+  auto doc = MakeDoc({"body{P}"});
+  const uint32_t header = NewRange(*doc, rkKind5, "");
+  const uint32_t page = NewRange(*doc, rkField, "PAGE");
+  auto p = doc->NewPar();
+  p->Content = Stream("{30:" + H(header) + "}Page {30:" + H(page) + "}3{31:" + H(page) + "}{31:" + H(header) + "}{P}");
+  p->ContentChanged();
+  std::vector<std::unique_ptr<TPar>> pars;
+  pars.push_back(std::move(p));
+  doc->InsertPars(1, std::move(pars), stHeadersFooters);
+  doc->Sections[0]->HeaderFooter[hfHeader] = header;
+  // Editing the header shown on the third page.
+  doc->HeaderFooterEditing = 2;
+  Select(*doc, {1, 0}, {1, 0});
+  Type(*doc, u"x");
+  // The header is drawn for another page: its number changes outside the steps.
+  RestoreHeaderFieldResults(*doc, header, {u"12"});
+  EXPECT_EQ(Shown(*doc)[1], "x{30:#0}Page {30:#1}12{31:#1}{31:#0}{P}");
+  HistoryOf(*doc).Undo();
+  EXPECT_EQ(Shown(*doc)[1], "{30:#0}Page {30:#1}3{31:#1}{31:#0}{P}");
+  HistoryOf(*doc).Redo();
+  EXPECT_EQ(Shown(*doc)[1], "x{30:#0}Page {30:#1}3{31:#1}{31:#0}{P}");
 }
