@@ -4,6 +4,7 @@
 
 #include "base/Utf8.h"
 #include "model/AutoLists.h"
+#include "model/ListGallery.h"
 #include "model/ListInfo.h"
 #include "model/Objects.h"
 #include "testsupport/TestSupport.h"
@@ -211,4 +212,57 @@ TEST(Lists, EqualListsAndStyleServices) {
   ASSERT_NE(bullet, a.Levels[0].PictureBullet);
   EXPECT_EQ(HandleAs<TDocObject>(bullet)->Doc, &other);
   EXPECT_TRUE(EqualLists(*ListOf(withPicture), a, true));
+}
+
+TEST(ListGallery, BuiltInEntriesAndTheirCare) {
+  TScriptedPrompter prompts;
+  TListGallery gallery;
+  ASSERT_EQ(gallery.Lists(0).size(), 7u);
+  ASSERT_EQ(gallery.Lists(1).size(), 7u);
+  ASSERT_EQ(gallery.Lists(2).size(), 5u);
+  for (int kind = 0; kind < 2; ++kind)
+    for (const TAutoList* l : gallery.Lists(kind)) {
+      EXPECT_EQ(l->Levels[0].ParDelta.FirstIndent, -360);
+      EXPECT_EQ(l->Levels[0].ParDelta.LeftIndent, 720);
+      EXPECT_EQ(l->Levels[0].Follow, 0);
+    }
+  // What the outlines show, level by level.
+  auto shown = [&](const TAutoList& entry, const std::vector<int>& levels) {
+    auto doc = Doc(levels.size());
+    auto l = std::make_unique<TAutoList>();
+    CopyListContents(*l, entry, doc.get());
+    const uint32_t h = l->Handle();
+    doc->AutoLists.push_back(std::move(l));
+    for (size_t i = 0; i < levels.size(); ++i) {
+      doc->Par(int32_t(i))->Format.AutoList = int32_t(h);
+      doc->Par(int32_t(i))->Format.ListLevel = levels[i];
+    }
+    RenumberDocument(*doc);
+    return Numbers(*doc);
+  };
+  const std::vector<TAutoList*> outlines = gallery.Lists(2);
+  EXPECT_EQ(shown(*outlines[0], {0, 1, 2, 3, 4, 5, 6}), "1) a) i) (1) (a) (i) 1. ");
+  EXPECT_EQ(shown(*outlines[1], {0, 1, 2, 1}), "1. 1.1. 1.1.1. 1.2. ");
+  EXPECT_EQ(shown(*outlines[3], {0, 1, 1, 2}), "Article I. Section I.01 Section I.02 (a) ");
+  EXPECT_EQ(shown(*outlines[4], {0, 1, 2, 3, 4}), "I. A. 1. a) (1) ");
+  EXPECT_EQ(shown(*gallery.Lists(1)[2], {0, 0}), "I. II. ");
+  // Adding an entry that is there asks first.
+  prompts.Answers = {TPromptAnswer::No, TPromptAnswer::Yes};
+  EXPECT_EQ(gallery.Add(*gallery.Lists(1)[0]), nullptr);
+  ASSERT_NE(gallery.Add(*gallery.Lists(1)[0]), nullptr);
+  EXPECT_EQ(gallery.Lists(1).size(), 8u);
+  EXPECT_EQ(prompts.Shown.size(), 2u);
+  // A kind's default cannot go; another entry can, once the user agrees.
+  EXPECT_FALSE(gallery.Delete(gallery.Default(0)));
+  EXPECT_EQ(prompts.Shown.back(),
+            "The selected list cannot be deleted because it is the default bulleted list in the List Gallery.");
+  gallery.SetDefault(gallery.Lists(0)[3]);
+  prompts.Answers = {TPromptAnswer::Yes};
+  EXPECT_TRUE(gallery.Delete(gallery.Lists(0)[0]));
+  EXPECT_EQ(gallery.Lists(0).size(), 6u);
+  EXPECT_EQ(gallery.Default(0), gallery.Lists(0)[2]);
+  prompts.Answers = {TPromptAnswer::Yes};
+  EXPECT_TRUE(gallery.Restore());
+  EXPECT_EQ(gallery.Lists(0).size(), 7u);
+  EXPECT_EQ(gallery.Default(0), gallery.Lists(0)[0]);
 }
