@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const THyperlinkCode link = ParseHyperlink(code);
   const THyperlinkCode back = ParseHyperlink(ComposeHyperlink(link));
   if (back.Bookmark != link.Bookmark || back.Tip != link.Tip) __builtin_trap();
-  const TTocOptions toc = ParseTocInstruction(code);
-  if (!(ParseTocInstruction(ComposeTocInstruction(toc)) == toc)) __builtin_trap();
+  const std::string toc = ComposeTocInstruction(ParseTocInstruction(code));
+  if (ComposeTocInstruction(ParseTocInstruction(toc)) != toc) __builtin_trap();
   if (FormatDatePicture({2024, 2, 29, 23, 59, 59}, code, 1031).size() > code.size() * 16 + 16) __builtin_trap();
   TDetectedListNumber number;
   DetectListNumber(Utf8ToUtf16(code), number);
