@@ -367,7 +367,6 @@ bool GoToBookmark(TDoc& doc, std::string_view name) {
   if (!bookmark || !FindFieldSpan(doc, bookmark->Handle(), s)) return false;
   doc.Selection.Set(TRange(s.Start, s.End));
   doc.Caret = s.End;
-  if (doc.Story(s.Start.Par) == stHeadersFooters && doc.HeaderFooterEditing < 0) doc.HeaderFooterEditing = 0;
   return true;
 }
 

@@ -53,6 +53,7 @@ void DeactivateHyperlinksAction(TDoc& doc);
 
 // Hyperlinks that name a bookmark the document no longer has.
 std::vector<uint32_t> HyperlinksToMissingBookmarks(TDoc& doc);
-// Selects a bookmark: its whole range, or the caret at its start. False when
-// there is no such bookmark.
+// Selects a bookmark: its whole range, or the caret at its start (the window
+// switches to header and footer editing for a selection in story 3). False
+// when there is no such bookmark.
 bool GoToBookmark(TDoc& doc, std::string_view name);
