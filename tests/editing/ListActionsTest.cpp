@@ -194,3 +194,27 @@ TEST(ListActions, NewAndChangedDefinitions) {
   EXPECT_TRUE(doc->AutoLists.empty());
   EXPECT_EQ(Numbers(*doc), "- - ");
 }
+
+TEST(ListActions, NumbersFollowEditing) {
+  auto doc = MakeDoc({"one{P}", "two{P}"});
+  TAutoList& list = NewList(*doc, true);
+  Put(*doc, 0, 1, list);
+  RenumberDocument(*doc);
+  auto shown = [&] {
+    std::string out;
+    for (int32_t i = 0; i < doc->ParCount(); ++i) {
+      TPar& p = *doc->Par(i);
+      out += p.NumberPar ? Utf16ToUtf8(p.NumberPar->WideText().substr(0, 2)) + " " : std::string("- ");
+    }
+    return out;
+  };
+  // Enter at the end of the first item: an empty item without a number.
+  Select(*doc, {0, 3}, {0, 3});
+  Type(*doc, u"\r");
+  EXPECT_EQ(shown(), "1. - 2. ");
+  Type(*doc, u"x");
+  EXPECT_EQ(shown(), "1. 2. 3. ");
+  // Undoing the typing (Enter and the letter go together) takes the item away.
+  HistoryOf(*doc).Undo();
+  EXPECT_EQ(shown(), "1. 2. ");
+}
