@@ -31,26 +31,6 @@ TSection* SectionAt(TDoc& doc, int32_t i) {
   return i >= 0 && i < int32_t(doc.Sections.size()) ? doc.Sections[size_t(i)].get() : nullptr;
 }
 
-// The section a note or header paragraph belongs to.
-int32_t SectionOfStoryPar(const TDoc& doc, int32_t par) {
-  const int story = doc.Story(par);
-  if (story == stMain) return doc.SectionIndexOf(par);
-  for (const TFieldSpan& s : FieldSpans(doc, doc.StoryFirst(story), doc.StoryLast(story))) {
-    if (par < s.Start.Par || par > s.End.Par) continue;
-    const TField* f = FieldOf(s.Field);
-    if (!f) continue;
-    if (f->Kind == rkNoteText) {
-      TFieldSpan ref;
-      if (FindFieldSpan(doc, f->Partner, ref)) return doc.SectionIndexOf(ref.Start.Par);
-    } else if (story == stHeadersFooters) {
-      for (size_t i = 0; i < doc.Sections.size(); ++i)
-        for (uint32_t slot : doc.Sections[i]->HeaderFooter)
-          if (slot == s.Field) return int32_t(i);
-    }
-  }
-  return int32_t(doc.Sections.size()) - 1;
-}
-
 bool Defined(int32_t v) { return v != kUndefined; }
 bool DefinedByte(uint8_t v) { return v != kUndefinedByte; }
 
@@ -175,7 +155,7 @@ std::vector<int32_t> SectionsOfRange(const TDoc& doc, const TRange& range) {
   std::vector<int32_t> out;
   const int32_t a = std::clamp(range.Start.Par, 0, doc.ParCount() - 1);
   if (doc.Story(a) != stMain) {
-    out.push_back(SectionOfStoryPar(doc, a));
+    out.push_back(SectionOfParagraph(doc, a));
     return out;
   }
   const int32_t b = std::clamp(std::min(range.End.Par, doc.StoryLast(stMain)), a, doc.ParCount() - 1);
@@ -396,6 +376,30 @@ bool InsertPageNumbers(TDoc& doc, const TPageNumberOptions& options) {
   PerformOperation(doc, acPageNumbers, TActionArgs(&options, int32_t(2)));
   if (h.LastSerial() != before && h.Last() && h.UndoIndex > 0) h.Last()->Chained = true;
   return true;
+}
+
+bool RefusedAtLastNoteMark(TDoc& doc) {
+  for (int i = 0; i < doc.Selection.Count(); ++i)
+    if (IncludesLastNoteMark(doc, doc.Selection.Range(i))) {
+      ShowMessage("Sorry, but this action is not possible when the selection includes the last paragraph mark of a "
+                  "footnote/endnote.");
+      return true;
+    }
+  return false;
+}
+
+bool RefusedInNotes(TDoc& doc) {
+  for (int i = 0; i < doc.Selection.Count(); ++i) {
+    const TRange& r = doc.Selection.Range(i);
+    for (int32_t par : {r.Start.Par, r.End.Par}) {
+      const int story = doc.Story(std::clamp(par, 0, doc.ParCount() - 1));
+      if (story == stFootnotes || story == stEndnotes) {
+        ShowMessage("Sorry, but this action is not possible in footnotes/endnotes.");
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void InsertNoteAction(TDoc& doc, bool endnote, std::string_view customMark) {

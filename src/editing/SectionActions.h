@@ -54,6 +54,10 @@ void InsertPageNumbersStage(TDoc& doc, const TPageNumberOptions& options, int st
 bool InsertPageNumbers(TDoc& doc, const TPageNumberOptions& options);
 
 // Notes.
+// For commands that refuse a selection holding the last paragraph mark of a
+// note, or any place in note text: true, after the message, when refused.
+bool RefusedAtLastNoteMark(TDoc& doc);
+bool RefusedInNotes(TDoc& doc);
 void InsertNoteAction(TDoc& doc, bool endnote, std::string_view customMark);
 // mode 0: the notes of the selection between footnote and endnote; 1 every
 // footnote to an endnote; 2 every endnote to a footnote; 3 every note.

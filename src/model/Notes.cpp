@@ -42,6 +42,25 @@ std::vector<uint32_t> NumberNotes(TDoc& doc, bool draft) {
   return changed;
 }
 
+int32_t SectionOfParagraph(const TDoc& doc, int32_t par) {
+  const int story = doc.Story(par);
+  if (story == stMain) return doc.SectionIndexOf(par);
+  for (const TFieldSpan& s : FieldSpans(doc, doc.StoryFirst(story), doc.StoryLast(story))) {
+    if (par < s.Start.Par || par > s.End.Par) continue;
+    const TField* f = FieldOf(s.Field);
+    if (!f) continue;
+    if (f->Kind == rkNoteText) {
+      TFieldSpan ref;
+      if (FindFieldSpan(doc, f->Partner, ref)) return doc.SectionIndexOf(ref.Start.Par);
+    } else if (story == stHeadersFooters) {
+      for (size_t i = 0; i < doc.Sections.size(); ++i)
+        for (uint32_t slot : doc.Sections[i]->HeaderFooter)
+          if (slot == s.Field) return int32_t(i);
+    }
+  }
+  return int32_t(doc.Sections.size()) - 1;
+}
+
 bool NoteTextParagraphs(const TDoc& doc, uint32_t note, int32_t& first, int32_t& last) {
   const TField* f = FieldOf(note);
   if (f && f->Kind == rkNoteRef) f = FieldOf(f->Partner);

@@ -33,6 +33,11 @@ class TNoteNumbering {
 // pages pagination knows. Returns the references whose mark changed.
 std::vector<uint32_t> NumberNotes(TDoc& doc, bool draft);
 
+// The section a paragraph of any story belongs to: for main text its own, for
+// note text that of its reference, for a header or footer the first section
+// that shows it (the last section when nothing tells).
+int32_t SectionOfParagraph(const TDoc& doc, int32_t par);
+
 // Where a note's text stands (its paragraphs in story 1 or 2), from its
 // reference or its text object; false when it is not found.
 bool NoteTextParagraphs(const TDoc& doc, uint32_t note, int32_t& first, int32_t& last);

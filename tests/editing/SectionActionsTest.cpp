@@ -207,6 +207,11 @@ TEST(SectionActions, Notes) {
   EXPECT_EQ(doc->StoryParCount[stFootnotes], 2);
   ASSERT_EQ(prompts.Shown.size(), 1u);
   EXPECT_EQ(prompts.Shown[0].substr(0, 40), "Sorry, but deleting the last paragraph m");
+  EXPECT_TRUE(RefusedAtLastNoteMark(*doc));
+  EXPECT_TRUE(RefusedInNotes(*doc));
+  EXPECT_EQ(prompts.Shown.back(), "Sorry, but this action is not possible in footnotes/endnotes.");
+  prompts.Shown.pop_back();
+  prompts.Shown.pop_back();
   // Converting the first to an endnote moves its text.
   Select(*doc, {0, 5}, {0, 6});
   PerformOperation(*doc, acNotes2, TActionArgs(int32_t(0)));
