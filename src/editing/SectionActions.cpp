@@ -371,10 +371,12 @@ void InsertPageNumbersStage(TDoc& doc, const TPageNumberOptions& o, int stage) {
 bool InsertPageNumbers(TDoc& doc, const TPageNumberOptions& options) {
   if (!PageNumberSlotsFree(doc, options)) return false;
   TUndoHistory& h = HistoryOf(doc);
+  const int32_t first = NextOperationSerial();
   PerformOperation(doc, acPageNumbers, TActionArgs(&options, int32_t(1)));
-  const int32_t before = h.LastSerial();
+  // The second step (before the follow-up that computes its fields) goes with the first.
+  const int32_t second = NextOperationSerial();
   PerformOperation(doc, acPageNumbers, TActionArgs(&options, int32_t(2)));
-  if (h.LastSerial() != before && h.Last() && h.UndoIndex > 0) h.Last()->Chained = true;
+  if (TOperation* op = h.FindBySerial(second); op && h.FindBySerial(first)) op->Chained = true;
   return true;
 }
 

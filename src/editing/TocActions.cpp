@@ -92,6 +92,13 @@ int32_t EnsureDocumentStyle(TDoc& doc, int32_t styleId) {
   return index;
 }
 
+bool TocAtCaret(const TDoc& doc, TTocOptions& options) {
+  TFieldSpan span;
+  if (!FieldAt(doc, doc.Caret, {ftToc}, span)) return false;
+  options = ParseTocInstruction(FieldOf(span.Field)->Text);
+  return true;
+}
+
 void TableOfContentsAction(TDoc& doc, const TTocOptions& given) {
   TTocOptions o = given;
   o.Levels = std::clamp(o.Levels, 1, 9);

@@ -6,6 +6,7 @@
 #include "editing/FieldActions.h"
 #include "editing/History.h"
 #include "editing/Perform.h"
+#include "editing/TocActions.h"
 #include "model/Bookmarks.h"
 #include "model/FieldResults.h"
 #include "model/FieldTypes.h"
@@ -218,8 +219,11 @@ TEST(FieldActions, TableOfContents) {
   EXPECT_EQ(TabLeader(tabs.Stops[0]), leaderDots);
   EXPECT_EQ(TabPos(tabs.Stops[0]), 8640);
   // Built again from inside: the old one goes, the bookmark on the heading stays.
-  o.Levels = 2;
   Select(*doc, {1, 1}, {1, 1});
+  TTocOptions again;
+  ASSERT_TRUE(TocAtCaret(*doc, again));
+  EXPECT_TRUE(again == o);
+  o.Levels = 2;
   PerformOperation(*doc, acTableOfContents, TActionArgs(&o));
   EXPECT_EQ(doc->ParCount(), 9);
   EXPECT_EQ(SortedBookmarks(*doc).size(), 3u);  // the table's, _Toc1, _Toc2
