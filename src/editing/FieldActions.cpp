@@ -25,12 +25,6 @@ namespace {
 // Hyperlinks look like this until they are deactivated.
 constexpr int32_t kHyperlinkColor = 0x00FF0000;  // blue
 
-template <class T>
-void Record(TDoc& doc, std::unique_ptr<T> sub) {
-  sub->Redo();
-  AddSubOperation(doc, std::move(sub));
-}
-
 // Offsets of the bytes between a field's markers in `p`: after its start tag,
 // before its end tag. False unless both stand in `p`.
 bool MarkerOffsets(const TPar& p, uint32_t field, size_t& from, size_t& to) {
@@ -179,7 +173,8 @@ int UpdateFields(TDoc& doc, const TRange* range, uint32_t onlyField, bool automa
     size_t from = 0, to = 0;
     if (!MarkerOffsets(p, s.Field, from, to) || !PlainSegment(p, from, to)) continue;
     if (SpanText(doc, s) == Utf8ToUtf16(r.Text)) continue;
-    Record(doc, std::make_unique<TFieldResultOperation>(doc, s.Field, s.Start.Par, ResultSegment(p, from, to, r.Text)));
+    ApplySubOperation(doc, std::make_unique<TFieldResultOperation>(doc, s.Field, s.Start.Par,
+                                                                   ResultSegment(p, from, to, r.Text)));
     ++changed;
   }
   // A page pagination has not reached yet: look again when it has.
@@ -296,7 +291,8 @@ void InsertFieldAction(TDoc& doc, std::string_view instruction) {
   field->FieldType = uint8_t(type);
   field->Text = std::string(instruction);
   const uint32_t handle = field->Handle();
-  Record(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(field), at, at, TInsDelFieldOperation::mkBoth));
+  ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(field), at, at,
+                                                                 TInsDelFieldOperation::mkBoth));
   HistoryOf(doc).NewFields.push_back(handle);
   SetPostCaret(doc, at);
 }
@@ -322,7 +318,8 @@ void RemoveFieldsAction(TDoc& doc, const TRange* range) {
       if (std::find(done.begin(), done.end(), s.Field) != done.end()) continue;
       done.push_back(s.Field);
     }
-  for (uint32_t h : done) Record(doc, std::make_unique<TInsDelFieldOperation>(doc, h, TInsDelFieldOperation::mkBoth));
+  for (uint32_t h : done)
+    ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, h, TInsDelFieldOperation::mkBoth));
 }
 
 void AddBookmarkAction(TDoc& doc, std::string_view name, const TRange* range) {
@@ -332,13 +329,14 @@ void AddBookmarkAction(TDoc& doc, std::string_view name, const TRange* range) {
     const std::string wanted = i == 0 ? std::string(name) : std::string(name) + "_" + std::to_string(i + 1);
     // A name given again moves the bookmark.
     if (TField* old = FindBookmark(doc, wanted))
-      Record(doc, std::make_unique<TInsDelFieldOperation>(doc, old->Handle(), TInsDelFieldOperation::mkBoth));
+      ApplySubOperation(
+          doc, std::make_unique<TInsDelFieldOperation>(doc, old->Handle(), TInsDelFieldOperation::mkBoth));
     auto bookmark = std::make_unique<TField>();
     bookmark->Kind = rkBookmark;
     bookmark->Text = i == 0 ? wanted : FreeBookmarkName(doc, wanted);
     const TRange& r = sel.Range(i);
-    Record(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), r.Start, r.End,
-                                                         TInsDelFieldOperation::mkBoth));
+    ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), r.Start, r.End,
+                                                                   TInsDelFieldOperation::mkBoth));
   }
   SetPostSelection(doc, doc.Selection, doc.Caret);
 }
@@ -346,7 +344,8 @@ void AddBookmarkAction(TDoc& doc, std::string_view name, const TRange* range) {
 void RemoveBookmarkAction(TDoc& doc, std::string_view name) {
   TField* bookmark = FindBookmark(doc, name);
   if (!bookmark) return;
-  Record(doc, std::make_unique<TInsDelFieldOperation>(doc, bookmark->Handle(), TInsDelFieldOperation::mkBoth));
+  ApplySubOperation(
+      doc, std::make_unique<TInsDelFieldOperation>(doc, bookmark->Handle(), TInsDelFieldOperation::mkBoth));
   AskAboutBrokenHyperlinks(doc);
 }
 
@@ -390,8 +389,8 @@ void InsertHyperlinkAction(TDoc& doc, const THyperlinkCode& code, std::string_vi
   field->Kind = rkField;
   field->FieldType = ftHyperlink;
   field->Text = ComposeHyperlink(code);
-  Record(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(field), r.Start, r.End,
-                                                       TInsDelFieldOperation::mkBoth));
+  ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(field), r.Start, r.End,
+                                                                 TInsDelFieldOperation::mkBoth));
   TCharFormat look = TCharFormat::Undefined();
   look.Underline = ulSingle;
   look.Color = kHyperlinkColor;
@@ -414,10 +413,11 @@ void EditHyperlinksAction(TDoc& doc, const THyperlinkCode& code, bool all) {
     if (!f) continue;
     const THyperlinkCode now = ParseHyperlink(f->Text);
     if (now.Target != HyperlinkTarget(code.Target))
-      Record(doc, std::make_unique<TChangeFieldPropsOperation>(doc, h, 'A', code.Target));
+      ApplySubOperation(doc, std::make_unique<TChangeFieldPropsOperation>(doc, h, 'A', code.Target));
     if (now.Bookmark != code.Bookmark)
-      Record(doc, std::make_unique<TChangeFieldPropsOperation>(doc, h, 'L', code.Bookmark));
-    if (now.Tip != code.Tip) Record(doc, std::make_unique<TChangeFieldPropsOperation>(doc, h, 'O', code.Tip));
+      ApplySubOperation(doc, std::make_unique<TChangeFieldPropsOperation>(doc, h, 'L', code.Bookmark));
+    if (now.Tip != code.Tip)
+      ApplySubOperation(doc, std::make_unique<TChangeFieldPropsOperation>(doc, h, 'O', code.Tip));
   }
 }
 
@@ -438,7 +438,8 @@ void DeactivateHyperlinksAction(TDoc& doc) {
     } else {
       back = ResolveStyle(*doc.StyleList, end.Format.Style).Char;
     }
-    Record(doc, std::make_unique<TInsDelFieldOperation>(doc, s.Field, TInsDelFieldOperation::mkBoth));
+    ApplySubOperation(doc,
+                      std::make_unique<TInsDelFieldOperation>(doc, s.Field, TInsDelFieldOperation::mkBoth));
     TCharFormat change = TCharFormat::Undefined();
     change.Underline = back.Underline;
     change.Color = back.Color;

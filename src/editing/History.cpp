@@ -78,6 +78,11 @@ void AddSubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub) {
   if (op) op->Add(std::move(sub));
 }
 
+void ApplySubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub) {
+  sub->Redo();
+  AddSubOperation(doc, std::move(sub));
+}
+
 void TUndoHistory::Push(std::unique_ptr<TOperation> op) { stack_.push_back(std::move(op)); }
 
 std::unique_ptr<TOperation> TUndoHistory::Pop() {

@@ -83,6 +83,8 @@ TUndoHistory* FindHistory(int32_t docSerial);
 // Adds a sub-operation to the document's current operation; with none being
 // recorded the step is not kept.
 void AddSubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub);
+// Applies a sub-operation (its first Redo), then adds it.
+void ApplySubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub);
 bool Recording(TDoc& doc);
 
 // Captions of the Undo and Redo menu items.

@@ -5,6 +5,7 @@
 #include "base/Utf8.h"
 #include "editing/FieldOps.h"
 #include "editing/History.h"
+#include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "model/Tags.h"
 
@@ -16,27 +17,11 @@ struct TSpanOfField {
 };
 
 std::vector<TSpanOfField> HyperlinksIn(TDoc& doc, int32_t par) {
-  std::vector<TSpanOfField> out, open;
-  const TPar& p = *doc.Par(par);
-  TStreamScanner s(p.Content);
-  TStreamItem it;
-  int32_t ch = 0;
-  while (s.Next(it)) {
-    if (!it.IsTag) {
-      ch += int32_t(it.Length);
-    } else if (IsCharTag(it.Kind)) {
-      ++ch;
-    } else if (it.Kind == tkRangeStart) {
-      const TField* f = FieldOf(it.Value);
-      if (f && f->Kind == rkField && f->FieldType == ftHyperlink) open.push_back({it.Value, par, ch, ch});
-    } else if (it.Kind == tkRangeEnd) {
-      auto o = std::find_if(open.begin(), open.end(), [&](const TSpanOfField& x) { return x.Field == it.Value; });
-      if (o != open.end()) {
-        o->End = ch;
-        out.push_back(*o);
-        open.erase(o);
-      }
-    }
+  std::vector<TSpanOfField> out;
+  for (const TFieldSpan& s : FieldSpans(doc, par, par)) {
+    const TField* f = FieldOf(s.Field);
+    if (f && f->Kind == rkField && f->FieldType == ftHyperlink)
+      out.push_back({s.Field, par, s.Start.Char, s.End.Char});
   }
   return out;
 }

@@ -22,12 +22,6 @@
 #include "model/TextCase.h"
 
 namespace {
-template <class T>
-void Record(TDoc& doc, std::unique_ptr<T> sub) {
-  sub->Redo();
-  AddSubOperation(doc, std::move(sub));
-}
-
 struct TRun {
   int32_t First, Last;
 };
@@ -305,8 +299,9 @@ void DeleteListAction(TDoc& doc, uint32_t list) {
         s->ListLevel = 0;
       }
     sheet->Renumber();
-    Record(doc, std::make_unique<TFormatStyleListOperation>(doc, std::move(sheet), TFormatStyleListInfo{},
-                                                            TFormatStyleListOperation::TRestyle()));
+    ApplySubOperation(
+        doc, std::make_unique<TFormatStyleListOperation>(doc, std::move(sheet), TFormatStyleListInfo{},
+                                                         TFormatStyleListOperation::TRestyle()));
   }
   RemoveFromLists(doc, ParagraphsOfList(doc, list), false, true);
 }
@@ -317,7 +312,7 @@ void NewListAction(TDoc& doc, const TAutoList& definition) {
   CopyListContents(*list, definition, &doc);
   list->Name = definition.Name;
   TAutoList* made = list.get();
-  Record(doc, std::make_unique<TInsDelListOperation>(doc, std::move(list)));
+  ApplySubOperation(doc, std::make_unique<TInsDelListOperation>(doc, std::move(list)));
   ApplyToParagraphs(doc, *made, SelectedParagraphs(doc));
   SetPostSelection(doc, doc.Selection, doc.Caret);
 }
@@ -340,8 +335,9 @@ void NumbersToTextAction(TDoc& doc, uint32_t list) {
     for (auto& s : sheet->Styles)
       if (s && s->AutoList == list) s->AutoList = 0;
     sheet->Renumber();
-    Record(doc, std::make_unique<TFormatStyleListOperation>(doc, std::move(sheet), TFormatStyleListInfo{},
-                                                            TFormatStyleListOperation::TRestyle()));
+    ApplySubOperation(
+        doc, std::make_unique<TFormatStyleListOperation>(doc, std::move(sheet), TFormatStyleListInfo{},
+                                                         TFormatStyleListOperation::TRestyle()));
   }
   RemoveFromLists(doc, pars, true, true);
 }
@@ -369,7 +365,7 @@ void GrowListNumbersAction(TDoc& doc, bool grow) {
     const int32_t now = std::clamp(grow ? size + step : size - step, 2, 2000);
     if (now == delta.Size) continue;
     delta.Size = now;
-    Record(doc, std::make_unique<TFormatListLevelOperation>(doc, handle, level, delta));
+    ApplySubOperation(doc, std::make_unique<TFormatListLevelOperation>(doc, handle, level, delta));
   }
 }
 
@@ -385,7 +381,7 @@ void ChangeListAction(TDoc& doc, uint32_t list, const TAutoList& definition) {
   content->ListId = l.ListId;
   content->OverrideNumbers = l.OverrideNumbers;
   CopyListContents(*content, definition, &doc);
-  Record(doc, std::make_unique<TFormatAutoListOperation>(doc, list, std::move(content)));
+  ApplySubOperation(doc, std::make_unique<TFormatAutoListOperation>(doc, list, std::move(content)));
   const std::vector<int32_t> pars = ParagraphsOfList(doc, list);
   for (int32_t pi : pars) RemoveTypedNumber(doc, pi);
   for (int k = 0; k < kListLevels; ++k) {

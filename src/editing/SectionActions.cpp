@@ -21,12 +21,6 @@
 #include "model/Tags.h"
 
 namespace {
-template <class T>
-void Record(TDoc& doc, std::unique_ptr<T> sub) {
-  sub->Redo();
-  AddSubOperation(doc, std::move(sub));
-}
-
 TSection* SectionAt(TDoc& doc, int32_t i) {
   return i >= 0 && i < int32_t(doc.Sections.size()) ? doc.Sections[size_t(i)].get() : nullptr;
 }
@@ -48,7 +42,8 @@ TFragment OneParagraph(TMemory content, const TParFormat& format) {
 // Appends paragraphs at the end of the header and footer story.
 void AppendHeaderText(TDoc& doc, TFragment fragment) {
   const TPosition end(doc.ParCount(), 0);
-  Record(doc, std::make_unique<TInsDelOperation>(doc, std::move(fragment), end, stHeadersFooters, true));
+  ApplySubOperation(
+      doc, std::make_unique<TInsDelOperation>(doc, std::move(fragment), end, stHeadersFooters, true));
 }
 
 int32_t StyleNamed(const TDoc& doc, const char* name) { return std::max(doc.StyleList->Find(name), 0); }
@@ -56,7 +51,7 @@ int32_t StyleNamed(const TDoc& doc, const char* name) { return std::max(doc.Styl
 void SetSlots(TDoc& doc, int32_t section, const std::array<uint32_t, kHeaderFooterSlots>& slots) {
   TSection* s = SectionAt(doc, section);
   if (!s || s->HeaderFooter == slots) return;
-  Record(doc, std::make_unique<TChangeSectHeadersOperation>(doc, s->Handle(), slots));
+  ApplySubOperation(doc, std::make_unique<TChangeSectHeadersOperation>(doc, s->Handle(), slots));
 }
 
 // Every slot of every section naming `from` names `to` instead.
@@ -101,8 +96,8 @@ void ReplaceHeaderText(TDoc& doc, uint32_t old, bool pageField, int32_t alignmen
     f.Objects.push_back(std::move(field));
   }
   AppendHeaderText(doc, std::move(f));
-  Record(doc, std::make_unique<TInsDelOperation>(doc, TPosition(first, 0), TPosition(last + 1, 0), stHeadersFooters,
-                                                  true));
+  ApplySubOperation(doc, std::make_unique<TInsDelOperation>(doc, TPosition(first, 0), TPosition(last + 1, 0),
+                                                            stHeadersFooters, true));
   Relink(doc, old, handle);
 }
 
@@ -219,7 +214,8 @@ void ChangePageSettingsAction(TDoc& doc, const TPageBlock& given, const std::vec
     values.push_back(b);
   }
   if (handles.empty()) return;
-  Record(doc, std::make_unique<TChangePageParamsOperation>(doc, std::move(handles), std::move(values)));
+  ApplySubOperation(doc,
+                    std::make_unique<TChangePageParamsOperation>(doc, std::move(handles), std::move(values)));
 }
 
 void FormatSectionsAction(TDoc& doc, const TSectionSettings& settings, const std::vector<int32_t>& sections) {
@@ -243,7 +239,7 @@ void FormatSectionsAction(TDoc& doc, const TSectionSettings& settings, const std
     values.push_back(v);
   }
   if (handles.empty()) return;
-  Record(doc, std::make_unique<TFormatSectOperation>(doc, std::move(handles), std::move(values)));
+  ApplySubOperation(doc, std::make_unique<TFormatSectOperation>(doc, std::move(handles), std::move(values)));
 }
 
 void SameAsPreviousAction(TDoc& doc, int32_t section, uint32_t slotMask) {
@@ -273,7 +269,7 @@ void PageNumberFormatAction(TDoc& doc, int32_t format, int32_t start) {
     for (const auto& s : doc.Sections)
       if (s->Handle() == h && (s->PageNumberFormat != f || s->PageNumberStart != st)) change = true;
   if (!change) return;
-  Record(doc, std::make_unique<TFormatPageNumberOperation>(doc, std::move(handles), f, st));
+  ApplySubOperation(doc, std::make_unique<TFormatPageNumberOperation>(doc, std::move(handles), f, st));
 }
 
 uint32_t CreateHeaderFooter(TDoc& doc, int32_t section, int slot) {
@@ -330,7 +326,8 @@ void InsertPageNumbersStage(TDoc& doc, const TPageNumberOptions& o, int stage) {
       values.push_back(b);
     }
     if (!handles.empty())
-      Record(doc, std::make_unique<TChangePageParamsOperation>(doc, std::move(handles), std::move(values)));
+      ApplySubOperation(
+          doc, std::make_unique<TChangePageParamsOperation>(doc, std::move(handles), std::move(values)));
     return;
   }
   const std::array<int, 3> slots = ChosenSlots(o);  // even, default, first
@@ -458,7 +455,8 @@ void InsertNoteAction(TDoc& doc, bool endnote, std::string_view customMark) {
   format.Style = StyleNamed(doc, endnote ? "endnote text" : "footnote text");
   TFragment body = OneParagraph(std::move(content), format);
   body.Objects.push_back(std::move(text));
-  Record(doc, std::make_unique<TInsDelOperation>(doc, std::move(body), TPosition(dest, 0), story, true));
+  ApplySubOperation(
+      doc, std::make_unique<TInsDelOperation>(doc, std::move(body), TPosition(dest, 0), story, true));
   NumberNotes(doc, false);
   SetPostCaret(doc, TPosition(dest, 2));
 }
@@ -495,7 +493,7 @@ void ConvertNotesAction(TDoc& doc, int32_t mode) {
     }
   }
   if (notes.empty()) return;
-  Record(doc, std::make_unique<TConvertNotesOperation>(doc, std::move(notes)));
+  ApplySubOperation(doc, std::make_unique<TConvertNotesOperation>(doc, std::move(notes)));
   NumberNotes(doc, false);
 }
 
@@ -517,6 +515,6 @@ void FormatNotesAction(TDoc& doc, const TNoteSettings* footnotes, const TNoteSet
     values.emplace_back(fn, en);
   }
   if (handles.empty()) return;
-  Record(doc, std::make_unique<TFormatNotesOperation>(doc, std::move(handles), std::move(values)));
+  ApplySubOperation(doc, std::make_unique<TFormatNotesOperation>(doc, std::move(handles), std::move(values)));
   NumberNotes(doc, false);
 }

@@ -26,12 +26,6 @@
 #include "model/Tags.h"
 
 namespace {
-template <class T>
-void Record(TDoc& doc, std::unique_ptr<T> sub) {
-  sub->Redo();
-  AddSubOperation(doc, std::move(sub));
-}
-
 struct THeading {
   int32_t Par;
   int32_t Level;  // 1-based
@@ -64,8 +58,9 @@ std::string HeadingBookmark(TDoc& doc, int32_t par) {
   bookmark->Kind = rkBookmark;
   bookmark->Text = NumberedBookmarkName(doc, "_Toc");
   std::string name = bookmark->Text;
-  Record(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), TPosition(par, 0),
-                                                       TPosition(par, end), TInsDelFieldOperation::mkBoth));
+  ApplySubOperation(
+      doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), TPosition(par, 0),
+                                                   TPosition(par, end), TInsDelFieldOperation::mkBoth));
   return name;
 }
 
@@ -87,8 +82,9 @@ int32_t EnsureDocumentStyle(TDoc& doc, int32_t styleId) {
   const int32_t index = StyleManager().EnsureStyle(*sheet, styleId);
   if (index < 0) return -1;
   sheet->Renumber();
-  Record(doc, std::make_unique<TFormatStyleListOperation>(doc, std::move(sheet), TFormatStyleListInfo{},
-                                                          TFormatStyleListOperation::TRestyle()));
+  ApplySubOperation(doc,
+                    std::make_unique<TFormatStyleListOperation>(doc, std::move(sheet), TFormatStyleListInfo{},
+                                                                TFormatStyleListOperation::TRestyle()));
   return index;
 }
 
@@ -157,8 +153,9 @@ void TableOfContentsAction(TDoc& doc, const TTocOptions& given) {
     TFieldSpan now;
     if (FindFieldSpan(doc, old.Field, now)) {
       if (now.End.Par < mainLast)
-        Record(doc, std::make_unique<TInsDelOperation>(doc, TPosition(now.Start.Par, 0), TPosition(now.End.Par + 1, 0),
-                                                        stMain, true));
+        ApplySubOperation(doc,
+                          std::make_unique<TInsDelOperation>(doc, TPosition(now.Start.Par, 0),
+                                                             TPosition(now.End.Par + 1, 0), stMain, true));
       else
         DeleteRange(doc, TPosition(now.Start.Par, 0), TPosition(now.End.Par, doc.Par(now.End.Par)->CharCount() - 1),
                     eoKeepNotes);
@@ -227,7 +224,8 @@ void TableOfContentsAction(TDoc& doc, const TTocOptions& given) {
   f.Objects.push_back(std::move(toc));
   f.Objects.push_back(std::move(mark));
   f.Separators = CountSeparators(f.Stream);
-  Record(doc, std::make_unique<TInsDelOperation>(doc, std::move(f), TPosition(at, 0), stMain, true));
+  ApplySubOperation(doc,
+                    std::make_unique<TInsDelOperation>(doc, std::move(f), TPosition(at, 0), stMain, true));
   auto& made = HistoryOf(doc).NewFields;
   made.insert(made.end(), pagerefs.begin(), pagerefs.end());
   SetPostCaret(doc, TPosition(at, 0));

@@ -24,31 +24,23 @@ enum : int {
   ftFileName = 29, ftSection = 65, ftFileSize = 69,
 };
 
-// Appends one range object's markers of paragraph `p` to the spans.
+// Adds the markers of paragraph `pi` to the spans being collected.
 void ScanParagraph(const TDoc& doc, int32_t pi, std::vector<TFieldSpan>& out,
                    std::unordered_map<uint32_t, size_t>& open, std::vector<bool>& closed) {
-  const TPar& p = *doc.Par(pi);
-  TStreamScanner s(p.Content);
-  TStreamItem it;
-  int32_t ch = 0;
-  while (s.Next(it)) {
-    if (!it.IsTag) {
-      ch += int32_t(it.Length);
-    } else if (IsCharTag(it.Kind)) {
-      ++ch;
-    } else if (it.Kind == tkRangeStart) {
-      if (open.count(it.Value)) continue;
-      open[it.Value] = out.size();
-      out.push_back({it.Value, TPosition(pi, ch), TPosition(pi, ch)});
+  ForEachRangeTag(*doc.Par(pi), [&](uint8_t kind, uint32_t handle, int32_t ch) {
+    if (kind == tkRangeStart) {
+      if (open.count(handle)) return;
+      open[handle] = out.size();
+      out.push_back({handle, TPosition(pi, ch), TPosition(pi, ch)});
       closed.push_back(false);
-    } else if (it.Kind == tkRangeEnd) {
-      auto o = open.find(it.Value);
-      if (o == open.end()) continue;
-      out[o->second].End = TPosition(pi, ch);
-      closed[o->second] = true;
-      open.erase(o);
+      return;
     }
-  }
+    auto o = open.find(handle);
+    if (o == open.end()) return;
+    out[o->second].End = TPosition(pi, ch);
+    closed[o->second] = true;
+    open.erase(o);
+  });
 }
 
 std::string Cap(std::string text) {
@@ -330,28 +322,20 @@ std::vector<TFieldSpan> FieldSpans(const TDoc& doc, int32_t first, int32_t last)
 }
 
 bool FindFieldSpan(const TDoc& doc, uint32_t field, TFieldSpan& out) {
-  bool started = false;
-  for (int32_t pi = 0; pi < doc.ParCount(); ++pi) {
-    const TPar& p = *doc.Par(pi);
-    TStreamScanner s(p.Content);
-    TStreamItem it;
-    int32_t ch = 0;
-    while (s.Next(it)) {
-      if (!it.IsTag) {
-        ch += int32_t(it.Length);
-      } else if (IsCharTag(it.Kind)) {
-        ++ch;
-      } else if (it.Value == field && it.Kind == tkRangeStart && !started) {
+  bool started = false, ended = false;
+  for (int32_t pi = 0; pi < doc.ParCount() && !ended; ++pi)
+    ForEachRangeTag(*doc.Par(pi), [&](uint8_t kind, uint32_t handle, int32_t ch) {
+      if (handle != field || ended) return;
+      if (kind == tkRangeStart && !started) {
         out.Field = field;
         out.Start = TPosition(pi, ch);
         started = true;
-      } else if (it.Value == field && it.Kind == tkRangeEnd && started) {
+      } else if (kind == tkRangeEnd && started) {
         out.End = TPosition(pi, ch);
-        return true;
+        ended = true;
       }
-    }
-  }
-  return false;
+    });
+  return ended;
 }
 
 bool FieldAt(const TDoc& doc, const TPosition& pos, std::initializer_list<int> types, TFieldSpan& out) {

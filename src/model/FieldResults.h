@@ -10,12 +10,30 @@
 #include "model/DocProperties.h"
 #include "model/Document.h"
 #include "model/Fields.h"
+#include "model/Tags.h"
 
 // A range object's markers: each stands before the character given.
 struct TFieldSpan {
   uint32_t Field = 0;
   TPosition Start, End;
 };
+
+// Calls visit(kind, handle, chars) for each range-start and range-end tag of a
+// paragraph, `chars` being the number of characters before the tag.
+template <class F>
+void ForEachRangeTag(const TPar& p, F&& visit) {
+  TStreamScanner s(p.Content);
+  TStreamItem it;
+  int32_t ch = 0;
+  while (s.Next(it)) {
+    if (!it.IsTag)
+      ch += int32_t(it.Length);
+    else if (IsCharTag(it.Kind))
+      ++ch;
+    else if (IsRangeTag(it.Kind))
+      visit(it.Kind, it.Value, ch);
+  }
+}
 
 // Every range object with both markers in paragraphs [first, last], in the
 // order of their starts (an outer range before the ranges it holds).

@@ -16,7 +16,7 @@ void ApplyOptions(const TOptions& o) {
   e.WiseCutPaste = o.WiseCutPaste;
   e.TreatURLsAsWords = o.TreatURLsAsWords;
   // The author of a new document in AUTHOR fields.
-  FieldEnvironment().UserName = o.UserName;
+  FieldEnvironment().UserName = o.UsrName;
   if (!o.AC_FileExts.empty()) {
     e.FileExts.clear();
     for (std::string ext : o.AC_FileExts) {
