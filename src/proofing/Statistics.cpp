@@ -1,0 +1,1 @@
+#include "proofing/Statistics.h"
