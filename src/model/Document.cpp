@@ -124,6 +124,37 @@ int32_t TDoc::SectionIndexOf(int32_t parIndex) const {
   return int32_t(Sections.size()) - 1;
 }
 
+void TDoc::UpdateSectionRanges() {
+  std::vector<std::unique_ptr<TSection>> ordered;
+  ordered.reserve(Sections.size());
+  SectionRanges.clear();
+  int32_t first = 0, last = StoryLast(stMain);
+  for (int32_t i = 0; i <= last; ++i) {
+    const TPar& p = *Paragraphs[size_t(i)];
+    if (p.EndChar() != ccSectionBreak || p.Content.Size() < kTagSize) continue;
+    uint32_t handle = TagValue(p.Content.Data() + p.Content.Size() - kTagSize);
+    auto it = std::find_if(Sections.begin(), Sections.end(),
+                           [&](const auto& s) { return s && s->Handle() == handle; });
+    if (it == Sections.end()) continue;  // a break whose section is gone ends nothing
+    ordered.push_back(std::move(*it));
+    SectionRanges.push_back({first, i});
+    first = i + 1;
+  }
+  // The section after the last break; there is always one.
+  for (auto& s : Sections)
+    if (s) ordered.push_back(std::move(s));
+  if (ordered.size() == SectionRanges.size()) ordered.push_back(std::make_unique<TSection>(this));
+  SectionRanges.push_back({first, last});
+  // Sections not named by a break beyond the last one have no paragraphs.
+  while (SectionRanges.size() < ordered.size()) SectionRanges.push_back({last + 1, last});
+  Sections = std::move(ordered);
+  for (size_t i = 0; i < Sections.size(); ++i) {
+    Sections[i]->Doc = this;
+    Sections[i]->FirstPar = SectionRanges[i].First;
+    Sections[i]->LastPar = SectionRanges[i].Last;
+  }
+}
+
 TSection* TDoc::SectionOf(int32_t parIndex) const {
   int32_t i = SectionIndexOf(parIndex);
   return i < 0 ? nullptr : Sections[size_t(i)].get();

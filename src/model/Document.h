@@ -68,6 +68,9 @@ class TDoc {
   // Sections.
   TSection* SectionOf(int32_t parIndex) const;
   int32_t SectionIndexOf(int32_t parIndex) const;
+  // Brings Sections into the order of the section breaks of the main text and
+  // recomputes SectionRanges (after paragraphs of story 0 came or went).
+  void UpdateSectionRanges();
 
   // State.
   bool Modified() const { return modified_; }

@@ -16,6 +16,7 @@
 #include "base/Prompt.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/OptionsWiring.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
@@ -108,6 +109,7 @@ void TApplication::StartUp() {
   FillOptionEnv(options_->Env, commandLine_);
   options_->Load();
   optionsLoaded_ = true;
+  ApplyOptions(options_->Options);
 
   if (commandLine_.Has(swMaximized))
     mainForm_->showMaximized();

@@ -1,0 +1,78 @@
+#pragma once
+// The document's perform-operation entry: every change of content or
+// formatting opens one undoable operation, runs one action and lets the
+// document lay out and repaint what changed.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+#include "editing/Fragment.h"
+#include "model/Document.h"
+
+enum TAction : int {
+  acPageSettings = 0, acFormatParagraph = 1, acFontFormat = 2, acStepFont = 3, acFormatBrush = 4,
+  acShrinkPageCount = 5, acFormatTabs = 6, acResetToStyle = 7, acStepIndent = 8, acApplyStyle = 9,
+  acChangeStyleSheet = 10, acUpdateStyle = 11, acInsertFragment = 12, acInsertText = 13, acPasteClip = 14,
+  acDeleteText = 15, acReplaceRange = 16, acDragDrop = 17, acDuplicate = 18, acJoinParagraphs = 19,
+  acSplitParagraphs = 20, acSortParagraphs = 21, acMoveParagraphs = 22, acFormatPicture = 23,
+  acConvertCase = 24, acDefaultLanguage = 25, acClickAndType = 26, acAutoCorrect = 27, acAutoCorrect2 = 28,
+  acFormatSections = 29, acAddBookmark = 30, acRemoveBookmark = 31, acRangeChange = 32,
+  acHyperlink = 33, acDeactivateHyperlinks = 34, acHyperlink2 = 35, acHyperlink3 = 36,
+  acTableOfContents = 37, acRemoveFields = 38, acInsertField = 39, acUpdateFields = 40,
+  acRemoveFields2 = 41, acChangeSectionBreak = 42, acSameAsPrevious = 43, acFormatSections2 = 44,
+  acInsertSymbol = 45, acPageNumbers = 46, acEnvelope = 47, acHyphenation = 48, acUpdateFields2 = 49,
+  acLists = 50, acReduceColors = 55, acNotes = 58, acNotes2 = 59,
+  kActionCount = 60
+};
+
+class TStyleList;
+struct TFormatStyleListInfo;
+
+// One argument of an action.
+using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, const TCharFormat*, const TParFormat*,
+                                TFragment*, std::string_view, std::u16string_view, TStyleList*,
+                                const TFormatStyleListInfo*>;
+
+// Up to five arguments; their meaning depends on the action:
+//   1  format paragraph     change (TParFormat*), [range]
+//   2  font format          change (TCharFormat*), [range], [option bits], [1: from the language menu]
+//   6  format tabs          default tab width, tab table index (kUndefined: unchanged)
+//   7  reset to style       0 character format, 1 paragraph format
+//   9  apply style          style index
+//   10 style sheet          new sheet (TStyleList*, taken over), change info, [style to apply]
+//   11 update style         [style index; -1 or none: the selection's style]
+//   12 text input           fragment (TFragment*, taken over), [option bits]
+//   13 text input           text (8-bit string_view or UTF-16 u16string_view), [option bits]
+//   15 delete text          [range], [option bits]
+//   16 text input           range, fragment (TFragment*, taken over), [option bits]
+//   25 default language     language
+//   42 section break        paragraph ending the section, break kind
+//   45 insert symbol        character (UTF-16 unit), font, [code page of the keyboard layout it was typed on]
+struct TActionArgs {
+  std::array<TActionArg, 5> Items;
+  int Count = 0;
+
+  TActionArgs() = default;
+  template <class... A>
+  explicit TActionArgs(A... args) : Items{TActionArg(args)...}, Count(int(sizeof...(A))) {
+    static_assert(sizeof...(A) <= 5);
+  }
+};
+
+void PerformOperation(TDoc& doc, int action, const TActionArgs& args = TActionArgs());
+
+// The document window's typing: one character (32 or more) from the keyboard.
+void TypeCharacter(TDoc& doc, char16_t ch);
+
+// Option bits of the delete command: smart deletion unless every range lies
+// in one paragraph and holds word delimiters only.
+uint32_t DeleteCommandOptions(TDoc& doc);
+
+// The operation name recorded for an action (with its arguments).
+int ActionOperationKind(int action, const TActionArgs& args);
+
+// Inside an action: the operation takes this name instead (an operation kind).
+void SetOperationNameOverride(TDoc& doc, int kind);
+// Inside an action: repaint the whole window afterwards.
+void RequestFullRepaint(TDoc& doc);
