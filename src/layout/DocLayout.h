@@ -3,6 +3,7 @@
 // pagination needs to resume, and the services lines and pages share
 // (interned formats, note numbers, note text ranges).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,9 @@ class TDocLayout : public TDocPart {
   std::vector<std::unique_ptr<TPage>> Pages;
   bool PaginatedToEnd = false;
   TLayoutOptions Options;
+  bool Background = false;  // a background slice is running
+  // Shows "Creating pages: %d" while a long pagination runs (the status bar).
+  std::function<void(const std::string&)> Progress;
 
   int32_t PageCount() const { return int32_t(Pages.size()); }
   int32_t Resolution() const { return resolution_; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/Format.h"
 #include "layout/DocLayout.h"
 #include "layout/LineBuilder.h"
 #include "layout/Units.h"
@@ -1022,6 +1023,9 @@ void TDocLayout::Paginate(int32_t from, int32_t to) {
   PaginatedToEnd = false;
   TPaginator pg(*this);
   int32_t index = from;
+  // Long runs show their progress, not in the background or in draft view.
+  bool progress = Progress && !Background && PrintLayout() && Doc.HeaderFooterEditing < 0 &&
+                  int64_t(to) - from >= 10;
   size_t oldNext = 0;  // old pages before this one are gone
   bool converged = false;
   for (;;) {
@@ -1061,6 +1065,7 @@ void TDocLayout::Paginate(int32_t from, int32_t to) {
     }
     state = next;
     ++index;
+    if (progress && index - from > 10 && index % 7 == 0) Progress(Format("Creating pages: %d", index));
     // A page that took nothing would come back forever: step over what stopped it.
     if (state == Pages.back()->Start && state.Pos.Stage != fsDone) pg.SkipParagraph(state);
   }

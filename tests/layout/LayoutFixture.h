@@ -17,7 +17,7 @@
 #include "testsupport/FakeFonts.h"
 
 class LayoutTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 

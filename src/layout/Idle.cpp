@@ -1,0 +1,25 @@
+#include "layout/Idle.h"
+
+#include <algorithm>
+
+#include "layout/DocLayout.h"
+
+bool RunBackgroundPagination(TDoc& doc, TIdleScheduler& scheduler) {
+  TDocLayout& l = DocLayout(doc);
+  if (l.PaginatedToEnd && l.FirstGapPage() < 0) return false;
+  if (scheduler.Busy()) return true;
+  int64_t start = scheduler.NowMs();
+  if (start - scheduler.LastInputMs() < kIdleDelayMs) return true;
+  l.Background = true;
+  do {
+    l.Paginate(l.PageCount(), l.PageCount() + kIdleBatchPages);
+  } while (!l.PaginatedToEnd && scheduler.NowMs() - start < kIdleSliceMs);
+  l.Background = false;
+  return !l.PaginatedToEnd;
+}
+
+void PaginateForScroll(TDoc& doc, double fraction) {
+  TDocLayout& l = DocLayout(doc);
+  if (fraction <= 0.9 || l.PaginatedToEnd) return;
+  l.Paginate(l.PageCount(), l.PageCount() + std::max(1, l.PageCount() / 4));
+}
