@@ -1,5 +1,6 @@
 #include "layout/LayoutFixture.h"
 
+#include "model/Fields.h"
 #include "testsupport/TestSupport.h"
 
 void LayoutTest::SetUp() {
@@ -90,4 +91,40 @@ int32_t LayoutTest::PageOf(TDoc& doc, int32_t par, int32_t line) {
   const auto& lines = LinesOf(*doc.Par(par));
   if (size_t(line) >= lines.size() || !lines[size_t(line)]->Page) return -1;
   return lines[size_t(line)]->Page->Index;
+}
+
+uint32_t LayoutTest::AddNote(TDoc& doc, int32_t par, const std::vector<std::string>& text, bool endnote) {
+  auto ref = std::make_unique<TField>();
+  auto body = std::make_unique<TField>();
+  ref->Kind = rkNoteRef;
+  body->Kind = rkNoteText;
+  ref->Endnote = body->Endnote = endnote;
+  ref->Partner = body->Handle();
+  body->Partner = ref->Handle();
+  uint32_t r = ref->Handle(), b = body->Handle();
+  doc.Ranges.push_back(std::move(ref));
+  doc.Ranges.push_back(std::move(body));
+  // The mark goes before the paragraph's end character.
+  TPar& p = *doc.Par(par);
+  TMemory mark = Stream("{30:" + std::to_string(r) + "}{23:17}{31:" + std::to_string(r) + "}");
+  p.Content.Insert(p.Content.Size() - kTagSize, mark.Data(), mark.Size());
+  p.ContentChanged();
+  std::vector<std::string> pars = text;
+  pars.front() = "{30:" + std::to_string(b) + "}{23:17} " + pars.front();
+  pars.back() += "{31:" + std::to_string(b) + "}";
+  AddPars(doc, endnote ? stEndnotes : stFootnotes, pars);
+  return r;
+}
+
+uint32_t LayoutTest::AddHeaderFooter(TDoc& doc, int32_t section, int slot, const std::vector<std::string>& pars) {
+  auto range = std::make_unique<TField>();
+  range->Kind = rkKind5;
+  uint32_t h = range->Handle();
+  doc.Ranges.push_back(std::move(range));
+  std::vector<std::string> text = pars;
+  text.front() = "{30:" + std::to_string(h) + "}" + text.front();
+  text.back() += "{31:" + std::to_string(h) + "}";
+  AddPars(doc, stHeadersFooters, text);
+  doc.Sections[size_t(section)]->HeaderFooter[size_t(slot)] = h;
+  return h;
 }

@@ -29,6 +29,11 @@ class LayoutTest : public ::testing::Test {
   // Ends the section at paragraph `par` with a section break and starts a
   // new section of break kind `kind` after it.
   TSection& BreakSection(TDoc& doc, int32_t par, int32_t kind);
+  // A footnote (or endnote) whose reference mark ends body paragraph `par`
+  // and whose text is `text` (one paragraph per entry); its reference handle.
+  uint32_t AddNote(TDoc& doc, int32_t par, const std::vector<std::string>& text, bool endnote = false);
+  // A header or footer of `slot` in section `section` with one paragraph per entry.
+  uint32_t AddHeaderFooter(TDoc& doc, int32_t section, int slot, const std::vector<std::string>& pars);
   // Page setup of every section: paper height and margins in twips.
   void SetPage(TDoc& doc, int32_t paperHeight, int32_t top = 1440, int32_t bottom = 1440);
   // A paragraph of `n` words "xxxx" (5 characters each with the space).
