@@ -175,6 +175,7 @@ void TDocLayout::LinesGone(TParLayout& layout) {
         break;
       }
       info.Page = page;
+      info.PageIndex = page->Index;
       info.Top = l->Top;
       info.Column = l->Column;
       info.FullRedraw = l->FullRedraw;
@@ -211,10 +212,9 @@ void TDocLayout::SettleGaps() {
     if (par.Layout || !(par.Format == g.Format)) continue;
     bool pagesAlive = true;
     for (const TLineOnPageInfo& info : g.Lines) {
-      bool found = false;
-      for (const auto& p : Pages)
-        if (p.get() == info.Page) found = true;
-      if (!found || info.Page->Holes <= 0) pagesAlive = false;
+      // Compared before it is looked at: the page may have gone.
+      bool listed = info.PageIndex >= 0 && info.PageIndex < PageCount() && Pages[size_t(info.PageIndex)].get() == info.Page;
+      if (!listed || info.Page->Holes <= 0) pagesAlive = false;
     }
     if (!pagesAlive) continue;
     LayOutParagraph(par, 0, g.Width, env, g.SpaceBefore, g.SpaceAfter);
@@ -249,13 +249,21 @@ void TDocLayout::SettleGaps() {
       put(page.EndnoteLines, info.IndexInEndnotes);
       if (info.FirstFlow) page.FirstFlowLine = &l;
       --page.Holes;
+      --holeTotal_;
       Doc.RelayoutList.emplace_back(par.Index, int32_t(i));
     }
     ++Counters.InPlace;
   }
 }
 
+void TDocLayout::ListPage(TPage& page, bool listed) {
+  if (page.Listed == listed) return;
+  page.Listed = listed;
+  holeTotal_ += listed ? page.Holes : -page.Holes;
+}
+
 int32_t TDocLayout::FirstGapPage() const {
+  if (holeTotal_ <= 0) return -1;
   for (const auto& p : Pages)
     if (p->Holes > 0) return p->Index;
   return -1;
@@ -278,9 +286,19 @@ bool TDocLayout::ReformatParagraph(int32_t par, int32_t firstLine) {
 
 void TDocLayout::DropPagesFrom(int32_t index) {
   index = std::clamp<int32_t>(index, 0, PageCount());
-  if (index < PageCount()) endState_ = Pages[size_t(index)]->Start;
+  if (staleFrom_ < PageCount() && index >= staleFrom_) {
+    // Old pages go; where the text continues is known already.
+    if (index == staleFrom_) {
+      endState_ = staleState_;
+      staleFrom_ = INT32_MAX;
+    }
+  } else {
+    if (index < PageCount()) endState_ = Pages[size_t(index)]->Start;
+    staleFrom_ = INT32_MAX;
+  }
   for (size_t i = size_t(index); i < Pages.size(); ++i) {
     TPage* page = Pages[i].get();
+    ListPage(*page, false);
     for (TLine* l : page->Lines)
       if (l && l->Page == page) {
         l->Page = nullptr;
@@ -290,6 +308,7 @@ void TDocLayout::DropPagesFrom(int32_t index) {
   Pages.resize(size_t(index));
   gaps_.clear();
   PaginatedToEnd = false;
+  verifiedTo_ = std::min(verifiedTo_, index);
 }
 
 void TDocLayout::DropAllLayout() {

@@ -71,6 +71,10 @@ class TDocLayout : public TDocPart {
   bool ReformatParagraph(int32_t par, int32_t firstLine);
   // Marks every paragraph not laid out and frees all pages.
   void DropAllLayout();
+  // True while pages from an earlier run wait to be rebuilt.
+  bool HasStalePages() const { return staleFrom_ < PageCount(); }
+  // The first page that is not built for the text as it is now.
+  int32_t FirstUnbuiltPage() const { return HasStalePages() ? staleFrom_ : PageCount(); }
   // Frees pages from `index` on.
   void DropPagesFrom(int32_t index);
   // The first page that shows a line of paragraph `par` (or of the nearest
@@ -109,6 +113,10 @@ class TDocLayout : public TDocPart {
   // The section a paragraph of any story belongs to for layout.
   int32_t SectionOfPar(int32_t par);
 
+  // Counts gaps in listed pages (pages call it).
+  void NoteHoles(int32_t n) { holeTotal_ += n; }
+  // Puts a page into the list, or takes it out.
+  void ListPage(TPage& page, bool listed);
   // Called by a paragraph layout whose placed lines go away.
   void LinesGone(TParLayout& layout);
   // A header or footer paragraph changed: heights per page are stale.
@@ -141,6 +149,13 @@ class TDocLayout : public TDocPart {
   uint64_t Stamp() const;
 
   int32_t resolution_ = 96;
+  int64_t holeTotal_ = 0;  // gaps in the listed pages
+  int32_t verifiedTo_ = 0;  // pages before this one are known to fit the text
+  // Pages from this one on were left by a run that stopped early: they are
+  // old, and the text continues at staleState_ after the page before.
+  int32_t staleFrom_ = INT32_MAX;
+  TPageState staleState_;
+  bool staleComplete_ = false;  // those old pages reached the end of the text
   std::vector<TCharFormat> formats_;
   std::unordered_multimap<uint64_t, int32_t> formatIndex_;
   int32_t lastFormat_ = -1;

@@ -53,4 +53,5 @@ void TPage::Unlink(TLine* line) {
   line->Page = nullptr;
   line->Column = -1;
   ++Holes;
+  if (Listed && Context) Context->NoteHoles(1);
 }

@@ -83,6 +83,7 @@ class TPage {
   int32_t Number = 1;                // page number (the sections' restarts applied)
   int32_t NumberFormat = 0;
   int32_t Holes = 0;                 // list slots whose line went away
+  bool Listed = false;               // in the document's page list (not an old page being replaced)
   bool Blank = false;                // left empty for an even or odd section start
 
   // Removes `line` from the lists (its slot stays, empty).
@@ -92,6 +93,7 @@ class TPage {
 // Where a line stood on its page, to put a paragraph laid out again back in place.
 struct TLineOnPageInfo {
   TPage* Page = nullptr;
+  int32_t PageIndex = -1;
   int32_t Top = 0;
   int32_t Column = -1;
   bool FullRedraw = false;

@@ -1007,18 +1007,32 @@ void TDocLayout::Paginate(int32_t from, int32_t to) {
   if (!sameSettings) from = 0;
   int32_t gap = FirstGapPage();
   if (gap >= 0) from = std::min(from, gap);
+  // Pages left behind by an earlier run are rebuilt before anything after them.
+  bool stale = staleFrom_ < PageCount();
+  if (stale) from = std::min(from, staleFrom_);
   from = std::clamp<int32_t>(from, 0, PageCount());
+  // Pages taken over unchecked are checked as far as asked for.
+  if (sameSettings && verifiedTo_ < std::min(PageCount(), staleFrom_)) {
+    int32_t until = int32_t(std::min<int64_t>({int64_t(PageCount()), staleFrom_, std::max<int64_t>(to, from + 1)}));
+    for (; verifiedTo_ < until; ++verifiedTo_)
+      if (!Intact(Doc, *Pages[size_t(verifiedTo_)])) {
+        from = std::min(from, verifiedTo_);
+        break;
+      }
+  }
   if (from == PageCount() && (PaginatedToEnd || from >= to)) {
     pagesStamp_ = stamp;
+    verifiedTo_ = PageCount();
     return;
   }
   TPageState state;
   state.HardBreak = true;
-  if (from > 0) state = from < PageCount() ? Pages[size_t(from)]->Start : endState_;
-  std::vector<std::unique_ptr<TPage>> old;
-  for (size_t i = size_t(from); i < Pages.size(); ++i) old.push_back(std::move(Pages[i]));
-  Pages.resize(size_t(from));
-  bool oldComplete = PaginatedToEnd;
+  if (stale && from == staleFrom_) state = staleState_;
+  else if (from > 0) state = from < PageCount() ? Pages[size_t(from)]->Start : endState_;
+  // Pages from `from` on are old: each is replaced as its new page is built,
+  // unless pagination meets one again unchanged. The old pages reach the end
+  // of the text when the list did, stale part included.
+  bool oldComplete = stale ? staleComplete_ : PaginatedToEnd;
   TPageState oldEnd = endState_;
   PaginatedToEnd = false;
   TPaginator pg(*this);
@@ -1026,55 +1040,74 @@ void TDocLayout::Paginate(int32_t from, int32_t to) {
   // Long runs show their progress, not in the background or in draft view.
   bool progress = Progress && !Background && PrintLayout() && Doc.HeaderFooterEditing < 0 &&
                   int64_t(to) - from >= 10;
-  size_t oldNext = 0;  // old pages before this one are gone
-  bool converged = false;
+  auto dropFrom = [&](int32_t i) {
+    for (size_t j = size_t(i); j < Pages.size(); ++j) {
+      ListPage(*Pages[j], false);
+      DiscardPage(*Pages[j]);
+    }
+    Pages.resize(size_t(std::min<int32_t>(i, PageCount())));
+  };
   for (;;) {
     bool pending = !state.Footnotes.empty() || !state.Endnotes.empty();
     if (state.Pos.Stage == fsDone && !pending) {
+      dropFrom(index);
       PaginatedToEnd = true;
+      endState_ = state;
+      staleFrom_ = INT32_MAX;
       break;
     }
-    if (index >= to && !pending) break;
-    // Met the old pages again: the rest of them stands as it was.
-    size_t k = size_t(index - from);
-    if (sameSettings && k < old.size() && k >= oldNext && old[k]->Start == state) {
-      TLine* next = pg.LineAt(state.Pos);
-      bool same = old[k]->FirstFlowLine ? old[k]->FirstFlowLine == next : true;
-      for (size_t j = k; same && j < old.size(); ++j) same = Intact(Doc, *old[j]);
+    if (index >= to && !pending) {
+      if (index < PageCount()) {
+        // The old pages after this one stay until later runs rebuild or meet them.
+        if (staleFrom_ >= PageCount() || index >= staleFrom_) staleComplete_ = oldComplete;
+        staleFrom_ = index;
+        staleState_ = state;
+      } else {
+        endState_ = state;
+        staleFrom_ = INT32_MAX;
+      }
+      break;
+    }
+    // Met an old page again as it began: it and the rest stand as they were.
+    if (sameSettings && index < PageCount() && Pages[size_t(index)]->Start == state) {
+      TPage& old = *Pages[size_t(index)];
+      bool same = old.FirstFlowLine ? old.FirstFlowLine == pg.LineAt(state.Pos) : true;
+      // The pages asked for are checked now, the rest when they are asked for.
+      int32_t check = int32_t(std::min<int64_t>(PageCount(), std::max<int64_t>(to, index + 1)));
+      for (int32_t j = index; same && j < check; ++j) same = Intact(Doc, *Pages[size_t(j)]);
       if (same) {
-        for (size_t j = oldNext; j < k; ++j) DiscardPage(*old[j]);
-        for (size_t j = k; j < old.size(); ++j) {
-          Counters.PagesKept++;
-          Pages.push_back(std::move(old[j]));
+        Counters.PagesKept += PageCount() - index;
+        if (staleFrom_ < PageCount() && index < staleFrom_) {
+          // Still before pages left behind earlier: those stay to be rebuilt.
+          check = std::min(check, staleFrom_);
+        } else {
+          staleFrom_ = INT32_MAX;
+          endState_ = oldEnd;
+          PaginatedToEnd = oldComplete;
         }
-        old.clear();
-        endState_ = oldEnd;
-        PaginatedToEnd = oldComplete;
-        converged = true;
-        break;
+        verifiedTo_ = check;
+        pagesStamp_ = stamp;
+        return;
       }
     }
     TPageState next;
     std::unique_ptr<TPage> page = pg.BuildPage(state, index, next);
-    Pages.push_back(std::move(page));
-    // The old page of this index is no longer shown.
-    if (k < old.size()) {
-      DiscardPage(*old[k]);
-      old[k].reset();
-      oldNext = k + 1;
+    ListPage(*page, true);
+    if (index < PageCount()) {
+      ListPage(*Pages[size_t(index)], false);
+      DiscardPage(*Pages[size_t(index)]);
+      Pages[size_t(index)] = std::move(page);
+    } else {
+      Pages.push_back(std::move(page));
     }
     state = next;
     ++index;
     if (progress && index - from > 10 && index % 7 == 0) Progress(Format("Creating pages: %d", index));
     // A page that took nothing would come back forever: step over what stopped it.
-    if (state == Pages.back()->Start && state.Pos.Stage != fsDone) pg.SkipParagraph(state);
-  }
-  if (!converged) {
-    for (auto& p : old)
-      if (p) DiscardPage(*p);
-    endState_ = state;
+    if (state == Pages[size_t(index) - 1]->Start && state.Pos.Stage != fsDone) pg.SkipParagraph(state);
   }
   pagesStamp_ = stamp;
+  verifiedTo_ = std::min(PageCount(), staleFrom_);
 }
 
 TLinePlace TDocLayout::EnsurePosition(const TPosition& pos) {
@@ -1105,12 +1138,12 @@ TLinePlace TDocLayout::EnsurePosition(const TPosition& pos) {
   for (;;) {
     SettleGaps();
     TLinePlace p = find();
-    bool current = Stamp() == pagesStamp_;
-    if (p.Line && p.Page && FirstGapPage() < 0 && current) return p;
-    if (PaginatedToEnd && FirstGapPage() < 0 && current) return p;
-    int32_t from = PageCount();
-    if (p.Line && p.Page) from = p.Page->Index;
-    Paginate(from, PageCount() + batch);
+    bool current = Stamp() == pagesStamp_ && FirstGapPage() < 0;
+    if (p.Line && p.Page && current && p.Page->Index < verifiedTo_) return p;
+    if ((!p.Line || !p.Page) && PaginatedToEnd && current && verifiedTo_ >= PageCount()) return p;
+    int32_t from = FirstUnbuiltPage(), to = from + batch;
+    if (p.Line && p.Page) from = to = p.Page->Index + 1;
+    Paginate(from, to);
     batch = std::min(batch * 2, 1 << 20);
   }
 }

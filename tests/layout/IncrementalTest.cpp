@@ -72,10 +72,19 @@ TEST_F(LayoutTest, EditThatMovesLinesRebuildsOnwards) {
   int32_t page = l.PageOfParagraph(50);
   // A new line in paragraph 50: everything after it moves.
   Type(*doc, 50, "xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx xxxx ");
+  int32_t pages = l.PageCount();
   l.Paginate(std::max(0, page - 1), page + 2);
+  // The pages after are left as they were, to be rebuilt later.
   EXPECT_FALSE(l.PaginatedToEnd);
-  EXPECT_LE(l.PageCount(), page + 3);
+  EXPECT_TRUE(l.HasStalePages());
+  EXPECT_EQ(l.FirstUnbuiltPage(), page + 2);
+  EXPECT_EQ(l.PageCount(), pages);
+  // A position on them is placed anew first.
+  TLinePlace p = l.EnsurePosition(TPosition(120, 0));
+  ASSERT_NE(p.Page, nullptr);
+  EXPECT_LT(p.Page->Index, l.FirstUnbuiltPage());
   l.PaginateAll();
+  EXPECT_FALSE(l.HasStalePages());
   auto placed = Placement(*doc);
   l.DropAllLayout();
   l.PaginateAll();
