@@ -92,6 +92,8 @@ class TDocLayout : public TDocPart {
   // Page numbers (PageFields.cpp).
   TPageNumber PageNumberOf(int32_t pageIndex) const;
   std::string PageNumberText(int32_t pageIndex) const;
+  // The page pagination is making (its header and footer fields ask for it).
+  const TPage* PageBeingBuilt() const { return building_; }
   // The page that shows bookmark `name`, or -1.
   int32_t PageOfBookmark(const std::string& name);
 
@@ -153,6 +155,7 @@ class TDocLayout : public TDocPart {
   int32_t verifiedTo_ = 0;  // pages before this one are known to fit the text
   // Pages from this one on were left by a run that stopped early: they are
   // old, and the text continues at staleState_ after the page before.
+  const TPage* building_ = nullptr;  // the page pagination is making
   int32_t staleFrom_ = INT32_MAX;
   TPageState staleState_;
   bool staleComplete_ = false;  // those old pages reached the end of the text

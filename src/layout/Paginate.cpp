@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "layout/DocLayout.h"
 #include "layout/LineBuilder.h"
+#include "layout/PageFields.h"
 #include "layout/Units.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
@@ -398,35 +399,40 @@ uint32_t TPaginator::HeaderFooterRange(int32_t section, int slot) const {
 }
 
 int32_t TPaginator::StoryHeight(uint32_t range, int32_t widthTw, int32_t pageHeight) {
-  uint64_t key = uint64_t(range) << 32 | uint32_t(widthTw);
+  int32_t first, last;
+  if (!L_.StoryRange(range, first, last) || doc_.Story(first) != stHeadersFooters) return 0;
+  // Page numbers and the like show this page's values; equal texts share a height.
+  UpdatePageFields(L_, first, last, pageIndex_);
+  uint64_t key = 1469598103934665603ull ^ (uint64_t(range) << 32 | uint32_t(widthTw));
+  for (int32_t i = first; i <= last; ++i) {
+    const TMemory& c = doc_.Par(i)->Content;
+    for (size_t k = 0; k < c.Size(); ++k) key = (key ^ c[k]) * 1099511628211ull;
+  }
   auto cached = L_.headerHeights_.find(key);
   if (cached != L_.headerHeights_.end()) return cached->second;
-  int32_t first, last;
   int32_t height = 0;
-  if (L_.StoryRange(range, first, last) && doc_.Story(first) == stHeadersFooters) {
-    int32_t cap = pageHeight * 8 / 10;
-    int32_t prevAfter = -1;
-    for (int32_t i = first; i <= last && height <= cap; ++i) {
-      TPar& par = *doc_.Par(i);
-      int32_t before, after;
-      ResolveSpacing(par, before, after);
-      TParLayout* pl = ParLayoutOf(par);
-      if (!pl || !pl->LaidOut || pl->Width != widthTw || pl->Resolution != env_.Resolution || !pl->HeaderFooter ||
-          pl->SpaceBefore != before || pl->SpaceAfter != after) {
-        // Laying out again is not a change of the story.
-        if (pl) pl->HeaderFooter = false;
-        LayOutParagraph(par, 0, widthTw, env_, before, after);
-        pl = ParLayoutOf(par);
-        pl->HeaderFooter = true;
-      }
-      for (const auto& l : pl->Lines) {
-        if (height > cap) break;
-        int32_t collapsed = 0;
-        if (l->LineIndex == 0 && prevAfter >= 0) collapsed = std::min(prevAfter, l->SpaceBefore);
-        height += l->Height - collapsed;
-      }
-      prevAfter = pl->Lines.empty() ? 0 : pl->Lines.back()->SpaceAfter;
+  int32_t cap = pageHeight * 8 / 10;
+  int32_t prevAfter = -1;
+  for (int32_t i = first; i <= last && height <= cap; ++i) {
+    TPar& par = *doc_.Par(i);
+    int32_t before, after;
+    ResolveSpacing(par, before, after);
+    TParLayout* pl = ParLayoutOf(par);
+    if (!pl || !pl->LaidOut || pl->Width != widthTw || pl->Resolution != env_.Resolution || !pl->HeaderFooter ||
+        pl->SpaceBefore != before || pl->SpaceAfter != after) {
+      // Laying out again is not a change of the story.
+      if (pl) pl->HeaderFooter = false;
+      LayOutParagraph(par, 0, widthTw, env_, before, after);
+      pl = ParLayoutOf(par);
+      pl->HeaderFooter = true;
     }
+    for (const auto& l : pl->Lines) {
+      if (height > cap) break;
+      int32_t collapsed = 0;
+      if (l->LineIndex == 0 && prevAfter >= 0) collapsed = std::min(prevAfter, l->SpaceBefore);
+      height += l->Height - collapsed;
+    }
+    prevAfter = pl->Lines.empty() ? 0 : pl->Lines.back()->SpaceAfter;
   }
   L_.headerHeights_[key] = height;
   return height;
@@ -772,6 +778,7 @@ void TPaginator::Build(TPage& page, TPageState& s, int32_t index, bool rules, bo
     page.Number = startsSection && numbering.PageNumberStart >= 0 ? numbering.PageNumberStart : prev.Number + 1;
   }
   page.NumberFormat = numbering.PageNumberFormat;
+  L_.building_ = &page;
 
   // An even or odd section start on the wrong side leaves this page empty.
   bool blank = false;
@@ -946,6 +953,7 @@ std::unique_ptr<TPage> TPaginator::BuildPage(const TPageState& start, int32_t in
     TPageState s = start;
     bool retry = false;
     Build(*page, s, index, attempt < kMaxAttempts, retry);
+    L_.building_ = nullptr;
     if (retry) {
       Release(*page);
       continue;

@@ -1,6 +1,8 @@
 // Headers, footers, notes and columns on pages.
 #include "layout/LayoutFixture.h"
 #include "layout/LineBuilder.h"
+#include "layout/PageFields.h"
+#include "model/FieldTypes.h"
 #include "model/Fields.h"
 #include "testsupport/TestSupport.h"
 
@@ -190,4 +192,60 @@ TEST_F(LayoutTest, ColumnsFillInTurnAndBalance) {
   int32_t bottom = 0;
   for (const auto& line : cols) bottom = std::max(bottom, line->Top + line->Height);
   EXPECT_EQ(after.Top, bottom);
+}
+
+TEST_F(LayoutTest, PageFieldResults) {
+  auto doc = MakeDoc({"one", "two", "three"});
+  doc->Par(1)->Format.PageBreakBefore = doc->Par(2)->Format.PageBreakBefore = 1;
+  auto field = [&](const std::string& code) {
+    auto f = std::make_unique<TField>();
+    f->Kind = rkField;
+    f->Text = code;
+    f->FieldType = uint8_t(FieldTypeOfInstruction(code));
+    uint32_t h = f->Handle();
+    doc->Ranges.push_back(std::move(f));
+    return std::to_string(h);
+  };
+  std::string page = field("PAGE"), pages = field("NUMPAGES \\* roman");
+  AddHeaderFooter(*doc, 0, hfFooter,
+                  {"Page {30:" + page + "}?{31:" + page + "} of {30:" + pages + "}?{31:" + pages + "}"});
+  doc->Sections[0]->PageNumberStart = 5;
+  doc->Sections[0]->PageNumberFormat = 4;  // I II
+  TDocLayout& l = DocLayout(*doc);
+  l.PaginateAll();
+  ASSERT_EQ(l.PageCount(), 3);
+  EXPECT_EQ(l.PageNumberText(0), "V");
+  EXPECT_EQ(l.PageNumberText(2), "VII");
+  // The footer was laid out with the last page's values.
+  const TPar& footer = *doc->Par(doc->StoryFirst(stHeadersFooters));
+  std::u16string text = const_cast<TPar&>(footer).WideText();
+  EXPECT_NE(text.find(u"VII"), std::u16string::npos);
+  EXPECT_NE(text.find(u"iii"), std::u16string::npos);
+  // PAGEREF to a bookmark on the second page.
+  auto mark = std::make_unique<TField>();
+  mark->Kind = rkBookmark;
+  mark->Text = "target";
+  std::string m = std::to_string(mark->Handle());
+  doc->Ranges.push_back(std::move(mark));
+  doc->Par(1)->Content = Stream("{30:" + m + "}two{31:" + m + "}{P}");
+  doc->Par(1)->ContentChanged();
+  auto ref = std::make_unique<TField>();
+  ref->Kind = rkField;
+  ref->FieldType = ftPageRef;
+  struct {
+    const char* code;
+    int32_t page;
+    TPosition at;
+    const char* result;
+  } cases[] = {
+      {"PAGEREF target", 0, TPosition(0, 0), "VI"},
+      {"PAGEREF target \\p", 0, TPosition(0, 0), "on page VI"},
+      {"PAGEREF target \\p", 1, TPosition(1, 3), "above"},
+      {"PAGEREF target \\p", 1, TPosition(1, 0), "below"},
+      {"PAGEREF missing", 0, TPosition(0, 0), "?"},
+  };
+  for (const auto& c : cases) {
+    ref->Text = c.code;
+    EXPECT_EQ(PageFieldResult(l, *ref, c.page, c.at), c.result) << c.code;
+  }
 }
