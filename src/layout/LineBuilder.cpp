@@ -25,6 +25,12 @@ constexpr int kScriptSmallPercent = 52;
 constexpr int32_t kMinBreakWidth = 150;
 constexpr int32_t kLineBreakTwips = 11;
 constexpr int kMaxHyphenatedWord = 48;
+// Positions stay far inside 32 bits whatever a file says: a run of hanging
+// blanks, a huge indent or character spacing cannot wrap them around.
+constexpr int64_t kMaxX = int64_t(1) << 29;
+constexpr int64_t kMaxOffset = int64_t(1) << 24;  // spacing and raising, layout units
+
+int32_t ClampX(int64_t x) { return int32_t(std::clamp(x, -kMaxX, kMaxX)); }
 
 bool On(int32_t v) { return v != 0 && v != kUndefined; }
 
@@ -206,9 +212,9 @@ void TLineBuilder::EnsureFont() {
   caps_ = On(fmt_.AllCaps) || On(fmt_.SmallCaps);
   smallCaps_ = On(fmt_.SmallCaps);
   int64_t sp = fmt_.Spacing == kUndefined ? 0 : fmt_.Spacing;
-  spacing_ = int32_t(int64_t(TwipsToLayout(sp, env_.Resolution)) * zoom_ / kMeasureZoom);
+  spacing_ = int32_t(std::clamp(int64_t(TwipsToLayout(sp, env_.Resolution)) * zoom_ / kMeasureZoom, -kMaxOffset, kMaxOffset));
   int64_t pos = fmt_.Position == kUndefined ? 0 : fmt_.Position;
-  raise_ = int32_t(int64_t(TwipsToLayout(pos * 20, env_.Resolution)) * zoom_ / kMeasureZoom);
+  raise_ = int32_t(std::clamp(int64_t(TwipsToLayout(pos * 20, env_.Resolution)) * zoom_ / kMeasureZoom, -kMaxOffset, kMaxOffset));
   int32_t threshold = fmt_.Kerning == kUndefined ? 0 : fmt_.Kerning;
   kerning_ = threshold > 0 && fmt_.Size >= threshold && !screen_;
 }
@@ -269,7 +275,7 @@ TLineBuilder::TFit TLineBuilder::Fit(uint8_t code, int32_t w) {
 }
 
 void TLineBuilder::Append(TLine& line, uint8_t code, int32_t w, int32_t asc, int32_t desc, bool raiseText) {
-  x_ += w;
+  x_ = ClampX(int64_t(x_) + w);
   line.Positions.push_back(x_);
   ++pendingCount_;
   ++charIndex_;
@@ -375,7 +381,7 @@ void TLineBuilder::ResolveTab(TLine& line) {
   }
   if (shift <= 0) return;
   for (size_t i = size_t(t.Index) + 1; i < line.Positions.size(); ++i) line.Positions[i] += shift;
-  x_ += shift;
+  x_ = ClampX(int64_t(x_) + shift);
   if (widthsOut_ && size_t(t.Index) < widthsOut_->size()) (*widthsOut_)[size_t(t.Index)] += shift;
   resolvedTab_ = t;
   resolvedShift_ = shift;
@@ -437,7 +443,7 @@ void TLineBuilder::StartLine(TLine& line, bool firstLine) {
   line.AvailableWidth = avail_;
   line.Positions.clear();
   int32_t start = leftIndent_;
-  if (firstLine) start += firstIndent_ + numberWidth_;
+  if (firstLine) start = ClampX(int64_t(start) + firstIndent_ + numberWidth_);
   if (!env_.PrintLayout && env_.WrapToWindow && numberWidth_ == 0) start = std::min(start, avail_);
   x_ = start;
   line.Positions.push_back(x_);
@@ -543,7 +549,7 @@ void TLineBuilder::BuildLine(TLine& line) {
       if (kerning_ && pendingCount_ > 0 && prevFont_ == f) {
         int32_t k = KerningManager().Amount(f->Format.Font == fmt_.Font ? fmt_ : f->Format, zoom_, prevChar_, drawn);
         if (k != 0) {
-          x_ += k;
+          x_ = ClampX(int64_t(x_) + k);
           line.Positions.back() += k;
           if (widthsOut_ && !widthsOut_->empty()) widthsOut_->back() += k;
         }
@@ -893,9 +899,9 @@ void TLineBuilder::Run(int32_t fromLine, int32_t width, bool numberPar) {
   pl_.Width = width;
   pl_.Resolution = R;
   pl_.Draft = !env_.PrintLayout;
-  avail_ = TwipsToLayout(int64_t(width) - pf_.RightIndent, R);
-  leftIndent_ = TwipsToLayout(pf_.LeftIndent, R);
-  firstIndent_ = TwipsToLayout(pf_.FirstIndent, R);
+  avail_ = ClampX(TwipsToLayout(int64_t(width) - pf_.RightIndent, R));
+  leftIndent_ = ClampX(TwipsToLayout(pf_.LeftIndent, R));
+  firstIndent_ = ClampX(TwipsToLayout(pf_.FirstIndent, R));
   tabs_ = &TabManager().Prepare(pf_.TabTable, par_.Doc ? par_.Doc->DefaultTabWidth : 720, pf_.RightIndent);
   numberWidth_ = numberPar ? 0 : ListNumberWidth(width);
 
