@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "formats/Driver.h"
+#include "platform/QtImageDecoders.h"
 
 namespace {
 struct TTarget {
@@ -54,6 +55,8 @@ int RunConvert(const std::vector<std::string>& args) {
     }
   }
   if (!target || files.empty()) return Usage();
+  // Pictures in the documents are decoded as in the program's window.
+  InstallQtImageDecoders();
   std::error_code ec;
   std::filesystem::create_directories(outdir, ec);
   int failed = 0;

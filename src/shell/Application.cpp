@@ -14,6 +14,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/OptionsWiring.h"
@@ -65,9 +66,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
   if (HasDisplay()) SetPrompter(&g_qtPrompter);
+  InstallQtImageDecoders();
 }
 
 TApplication::~TApplication() {
+  RemoveQtImageDecoders();
   SetPrompter(nullptr);
   SetOptionsHolder(nullptr);
 }
