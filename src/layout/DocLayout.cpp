@@ -5,9 +5,9 @@
 
 #include "base/Utf8.h"
 #include "layout/LineBuilder.h"
-#include "layout/PageFields.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
+#include "model/NumberFormat.h"
 #include "model/Sections.h"
 
 namespace {

@@ -1,7 +1,15 @@
 #include "layout/ObjectSizes.h"
 
-bool ObjectSizeTwips(const TPar&, uint8_t, uint32_t, int64_t& width, int64_t& height) {
-  // The object store of the model names no sizes yet.
+#include <algorithm>
+
+#include "model/Objects.h"
+#include "model/Paragraph.h"
+
+bool ObjectSizeTwips(const TPar& par, uint8_t kind, uint32_t handle, int64_t& width, int64_t& height) {
   width = height = 0;
-  return false;
+  const TDocObject* object = par.Doc ? TagObject(*par.Doc, kind, handle) : nullptr;
+  if (!object) return false;
+  width = std::max<int64_t>(0, object->ShownWidth());
+  height = std::max<int64_t>(0, object->ShownHeight());
+  return true;
 }

@@ -4,6 +4,7 @@
 #include "layout/LayoutFixture.h"
 #include "layout/LineBuilder.h"
 #include "layout/Units.h"
+#include "model/Objects.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -298,4 +299,20 @@ TEST_F(LayoutTest, ZoomChangesNoBreaks) {
   // On the last line the boundary after the paragraph mark is never returned.
   TLine& last = *lines.back();
   EXPECT_EQ(NearestBoundary(last, 10000, 100, &dl), last.CharCount - 1);
+}
+
+TEST_F(LayoutTest, PicturesTakeTheirShownSize) {
+  auto doc = MakeDoc({""});
+  auto picture = std::make_unique<TDocPicture>(doc.get());
+  picture->Width = 2880;
+  picture->Height = 1440;
+  picture->ScaleX = picture->ScaleY = 50;
+  uint32_t handle = RegisterObject(*doc, std::move(picture))->Handle();
+  doc->Par(0)->Content = Stream("a{28:" + std::to_string(handle) + "}b{28:999999}{P}");
+  doc->Par(0)->ContentChanged();
+  const TLine& l = *LayOut(*doc, 8640)[0];
+  EXPECT_EQ(l.Positions[2] - l.Positions[1], 768);  // 1440 twips
+  EXPECT_EQ(l.Positions[4] - l.Positions[3], 0);    // a tag naming no object
+  EXPECT_EQ(l.Ascent, 48);                          // 720 twips high, on the baseline
+  EXPECT_EQ(l.Height, 48 + 4);
 }
