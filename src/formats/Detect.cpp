@@ -53,6 +53,8 @@ int DetectFormat(const uint8_t* b, size_t n, uint64_t fileSize, TFormatProbe& pr
 }
 
 bool HasBinaryBytes(const uint8_t* b, size_t n) {
+  // UTF-16 text with its byte-order mark is full of zero bytes; the reader decodes it.
+  if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return false;
   for (size_t i = 0; i < n; ++i)
     if (b[i] <= 0x08 || (b[i] >= 0x11 && b[i] <= 0x1E)) return true;
   return false;

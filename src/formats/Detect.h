@@ -26,7 +26,8 @@ bool LooksLikeRtf(const uint8_t* block, size_t n);
 bool MatchesFormat(int code, const uint8_t* block, size_t n, uint64_t fileSize, TFormatProbe& probe);
 // The detected format code (plain text when nothing matches).
 int DetectFormat(const uint8_t* block, size_t n, uint64_t fileSize, TFormatProbe& probe);
-// Bytes 0x00-0x08 and 0x11-0x1E in the block (the binary-data question).
+// Bytes 0x00-0x08 and 0x11-0x1E in the block (the binary-data question); never
+// for UTF-16 text that starts with its byte-order mark.
 bool HasBinaryBytes(const uint8_t* block, size_t n);
 
 // The probe for a file on disk (packages and compound files as far as the

@@ -53,6 +53,8 @@ TEST(Detect, Signatures) {
   EXPECT_FALSE(HasBinaryBytes(reinterpret_cast<const uint8_t*>(bin.data()), bin.size()));
   for (char b : {'\x00', '\x08', '\x11', '\x1E'})
     EXPECT_TRUE(HasBinaryBytes(reinterpret_cast<const uint8_t*>(&b), 1)) << int(b);
+  for (std::string utf16 : {std::string("\xFF\xFEh\0i\0", 6), std::string("\xFE\xFF\0h\0i", 6)})
+    EXPECT_FALSE(HasBinaryBytes(reinterpret_cast<const uint8_t*>(utf16.data()), utf16.size()));
 }
 
 TEST(Driver, QuestionsWhenOpening) {
