@@ -73,14 +73,8 @@ TMemory ResultSegment(const TPar& p, size_t from, size_t to, std::string_view te
       AppendTag(seg, tkSpecial, scTab);
     } else if (c == 0xA0) {
       AppendTag(seg, tkSpecial, scNbSpace);
-    } else if (c < 32) {
-      continue;
     } else {
-      const int b = (c >= 0xD800 && c <= 0xDFFF) ? -1 : codepage::Encode(page, c);
-      if (b >= 32)
-        seg.Append8(uint8_t(b));
-      else
-        AppendTag(seg, tkUnicode, c);
+      AppendWideText(seg, std::u16string_view(&c, 1), page);
     }
   }
   return seg;

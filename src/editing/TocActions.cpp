@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "base/CodePages.h"
 #include "base/Prompt.h"
 #include "base/Utf8.h"
 #include "editing/Editor.h"
@@ -64,15 +63,6 @@ std::string HeadingBookmark(TDoc& doc, int32_t par) {
   return name;
 }
 
-void AppendText(TMemory& out, std::u16string_view text) {
-  for (char16_t c : text) {
-    const int b = (c >= 0xD800 && c <= 0xDFFF) ? -1 : codepage::Encode(1252, c);
-    if (b >= 32)
-      out.Append8(uint8_t(b));
-    else
-      AppendTag(out, tkUnicode, c);
-  }
-}
 }  // namespace
 
 int32_t EnsureDocumentStyle(TDoc& doc, int32_t styleId) {
@@ -188,7 +178,7 @@ void TableOfContentsAction(TDoc& doc, const TTocOptions& given) {
       AppendTag(f.Stream, tkRangeStart, mark->Handle());
       AppendTag(f.Stream, tkRangeStart, toc->Handle());
     }
-    AppendText(f.Stream, text);
+    AppendWideText(f.Stream, text);
     if (!target.empty()) {
       if (o.RightAlign) {
         TTabTable tabs = TabManager().Table(pf.TabTable);
