@@ -316,6 +316,23 @@ void RemoveFieldsAction(TDoc& doc, const TRange* range) {
     ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, h, TInsDelFieldOperation::mkBoth));
 }
 
+std::string HeadingBookmark(TDoc& doc, int32_t par, std::string_view prefix) {
+  const int32_t end = doc.Par(par)->CharCount() - 1;
+  for (const TFieldSpan& s : FieldSpans(doc, par, par)) {
+    const TField* f = FieldOf(s.Field);
+    if (f && f->Kind == rkBookmark && f->Text.starts_with(prefix) && s.Start == TPosition(par, 0) &&
+        s.End == TPosition(par, end))
+      return f->Text;
+  }
+  auto bookmark = std::make_unique<TField>();
+  bookmark->Kind = rkBookmark;
+  bookmark->Text = NumberedBookmarkName(doc, prefix);
+  std::string name = bookmark->Text;
+  ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), TPosition(par, 0),
+                                                                 TPosition(par, end), TInsDelFieldOperation::mkBoth));
+  return name;
+}
+
 void AddBookmarkAction(TDoc& doc, std::string_view name, const TRange* range) {
   if (!ValidBookmarkName(name)) throw TError("Invalid bookmark name - TDoc.PerformOperation");
   const TCompoundFragment sel = NormalizedSelection(doc, range);
