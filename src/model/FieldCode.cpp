@@ -314,7 +314,13 @@ std::string ComposeFieldCode(const TFieldChoice& c) {
 std::string DateTimeFieldCode(std::string_view picture, int caseFormat) {
   TFieldChoice c;
   c.TypeWord = TimeOnlyPicture(picture) ? "TIME" : "DATE";
-  c.DatePicture = std::string(picture.substr(0, kMaxDatePicture));
+  std::u16string wide = Utf8ToUtf16(picture);
+  if (wide.size() > kMaxDatePicture) {
+    size_t keep = kMaxDatePicture;
+    if (wide[keep - 1] >= 0xD800 && wide[keep - 1] <= 0xDBFF) --keep;
+    wide.resize(keep);
+  }
+  c.DatePicture = Utf16ToUtf8(wide);
   c.Case = caseFormat;
   c.MergeFormat = false;
   return ComposeFieldCode(c);
