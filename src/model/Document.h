@@ -97,6 +97,7 @@ class TDoc {
   std::filesystem::path FileName;
   int FileFormat = 0;
   TDocProperties Properties;
+  TDocSettings Settings;
   TDocFile File;
   std::unique_ptr<TStyleList> StyleList;
   TPosition Caret;
