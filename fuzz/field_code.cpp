@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string toc = ComposeTocInstruction(ParseTocInstruction(code));
   if (ComposeTocInstruction(ParseTocInstruction(toc)) != toc) __builtin_trap();
   if (FormatDatePicture({2024, 2, 29, 23, 59, 59}, code, 1031).size() > code.size() * 16 + 16) __builtin_trap();
+  // A picture from the date dialog comes back out of the field made from it.
+  const TFieldCode dated(DateTimeFieldCode(code, fcUpper));
+  if (!code.empty() && Utf8ToUtf16(dated.DatePicture).size() > kMaxDatePicture) __builtin_trap();
   TDetectedListNumber number;
   DetectListNumber(Utf8ToUtf16(code), number);
 

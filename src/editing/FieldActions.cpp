@@ -73,14 +73,8 @@ TMemory ResultSegment(const TPar& p, size_t from, size_t to, std::string_view te
       AppendTag(seg, tkSpecial, scTab);
     } else if (c == 0xA0) {
       AppendTag(seg, tkSpecial, scNbSpace);
-    } else if (c < 32) {
-      continue;
     } else {
-      const int b = (c >= 0xD800 && c <= 0xDFFF) ? -1 : codepage::Encode(page, c);
-      if (b >= 32)
-        seg.Append8(uint8_t(b));
-      else
-        AppendTag(seg, tkUnicode, c);
+      AppendWideText(seg, std::u16string_view(&c, 1), page);
     }
   }
   return seg;
@@ -320,6 +314,23 @@ void RemoveFieldsAction(TDoc& doc, const TRange* range) {
     }
   for (uint32_t h : done)
     ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, h, TInsDelFieldOperation::mkBoth));
+}
+
+std::string HeadingBookmark(TDoc& doc, int32_t par, std::string_view prefix) {
+  const int32_t end = doc.Par(par)->CharCount() - 1;
+  for (const TFieldSpan& s : FieldSpans(doc, par, par)) {
+    const TField* f = FieldOf(s.Field);
+    if (f && f->Kind == rkBookmark && f->Text.starts_with(prefix) && s.Start == TPosition(par, 0) &&
+        s.End == TPosition(par, end))
+      return f->Text;
+  }
+  auto bookmark = std::make_unique<TField>();
+  bookmark->Kind = rkBookmark;
+  bookmark->Text = NumberedBookmarkName(doc, prefix);
+  std::string name = bookmark->Text;
+  ApplySubOperation(doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), TPosition(par, 0),
+                                                                 TPosition(par, end), TInsDelFieldOperation::mkBoth));
+  return name;
 }
 
 void AddBookmarkAction(TDoc& doc, std::string_view name, const TRange* range) {

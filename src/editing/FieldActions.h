@@ -51,6 +51,11 @@ void InsertHyperlinkAction(TDoc& doc, const THyperlinkCode& code, std::string_vi
 void EditHyperlinksAction(TDoc& doc, const THyperlinkCode& code, bool all);
 void DeactivateHyperlinksAction(TDoc& doc);
 
+// The name of a hidden bookmark spanning exactly the text of paragraph `par`:
+// one named with `prefix` there already, else a new one, prefix + the first
+// free number ("_Toc", "_Ref" for cross references to headings).
+std::string HeadingBookmark(TDoc& doc, int32_t par, std::string_view prefix);
+
 // Hyperlinks that name a bookmark the document no longer has.
 std::vector<uint32_t> HyperlinksToMissingBookmarks(TDoc& doc);
 // Selects a bookmark: its whole range, or the caret at its start (the window

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "base/CodePages.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "base/Utf8.h"
@@ -127,14 +126,7 @@ void AppendMark(TMemory& out, std::string_view customMark) {
     AppendTag(out, tkSpecial, scNoteMark);
     return;
   }
-  for (char16_t c : Utf8ToUtf16(customMark)) {
-    if (c < 32) continue;
-    const int b = (c >= 0xD800 && c <= 0xDFFF) ? -1 : codepage::Encode(1252, c);
-    if (b >= 32)
-      out.Append8(uint8_t(b));
-    else
-      AppendTag(out, tkUnicode, c);
-  }
+  AppendWideText(out, Utf8ToUtf16(customMark));
 }
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "base/CodePages.h"
 #include "base/Prompt.h"
 #include "base/Utf8.h"
 #include "editing/Editor.h"
+#include "editing/FieldActions.h"
 #include "editing/FieldOps.h"
 #include "editing/History.h"
 #include "editing/InsDel.h"
@@ -43,35 +43,6 @@ std::u16string EntryText(TPar& p) {
     out += c;
   }
   return out;
-}
-
-// A bookmark spanning exactly the heading's text, or a new "_Toc" one.
-std::string HeadingBookmark(TDoc& doc, int32_t par) {
-  const int32_t end = doc.Par(par)->CharCount() - 1;
-  for (const TFieldSpan& s : FieldSpans(doc, par, par)) {
-    const TField* f = FieldOf(s.Field);
-    if (f && f->Kind == rkBookmark && f->Text.rfind("_Toc", 0) == 0 && s.Start == TPosition(par, 0) &&
-        s.End == TPosition(par, end))
-      return f->Text;
-  }
-  auto bookmark = std::make_unique<TField>();
-  bookmark->Kind = rkBookmark;
-  bookmark->Text = NumberedBookmarkName(doc, "_Toc");
-  std::string name = bookmark->Text;
-  ApplySubOperation(
-      doc, std::make_unique<TInsDelFieldOperation>(doc, std::move(bookmark), TPosition(par, 0),
-                                                   TPosition(par, end), TInsDelFieldOperation::mkBoth));
-  return name;
-}
-
-void AppendText(TMemory& out, std::u16string_view text) {
-  for (char16_t c : text) {
-    const int b = (c >= 0xD800 && c <= 0xDFFF) ? -1 : codepage::Encode(1252, c);
-    if (b >= 32)
-      out.Append8(uint8_t(b));
-    else
-      AppendTag(out, tkUnicode, c);
-  }
 }
 }  // namespace
 
@@ -146,7 +117,7 @@ void TableOfContentsAction(TDoc& doc, const TTocOptions& given) {
   // Bookmarks on the headings (before the table moves them down).
   std::vector<std::string> marks;
   if (o.PageNumbers)
-    for (const THeading& h : headings) marks.push_back(HeadingBookmark(doc, h.Par));
+    for (const THeading& h : headings) marks.push_back(HeadingBookmark(doc, h.Par, "_Toc"));
 
   if (rebuild) {
     // The old table goes; the last paragraph mark of the main text stays.
@@ -188,7 +159,7 @@ void TableOfContentsAction(TDoc& doc, const TTocOptions& given) {
       AppendTag(f.Stream, tkRangeStart, mark->Handle());
       AppendTag(f.Stream, tkRangeStart, toc->Handle());
     }
-    AppendText(f.Stream, text);
+    AppendWideText(f.Stream, text);
     if (!target.empty()) {
       if (o.RightAlign) {
         TTabTable tabs = TabManager().Table(pf.TabTable);

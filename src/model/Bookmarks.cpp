@@ -1,9 +1,11 @@
 #include "model/Bookmarks.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/TextCompare.h"
 #include "base/Utf8.h"
+#include "model/FieldResults.h"
 #include "model/TextCase.h"
 
 namespace {
@@ -34,6 +36,16 @@ TField* FindBookmark(const TDoc& doc, std::string_view name) {
   for (const auto& f : doc.Ranges)
     if (f && f->Kind == rkBookmark && SameText(f->Text, name)) return f.get();
   return nullptr;
+}
+
+std::vector<TField*> BookmarksByLocation(const TDoc& doc) {
+  std::vector<TField*> out;
+  std::unordered_set<const TField*> placed;
+  for (const TFieldSpan& s : FieldSpans(doc))
+    if (TField* f = FieldOf(s.Field); f && f->Kind == rkBookmark && placed.insert(f).second) out.push_back(f);
+  for (const auto& f : doc.Ranges)
+    if (f && f->Kind == rkBookmark && !placed.count(f.get())) out.push_back(f.get());
+  return out;
 }
 
 std::vector<TField*> SortedBookmarks(const TDoc& doc) {

@@ -15,6 +15,9 @@ constexpr size_t kMaxBookmarkName = 40;
 TField* FindBookmark(const TDoc& doc, std::string_view name);
 // The document's bookmarks sorted by name.
 std::vector<TField*> SortedBookmarks(const TDoc& doc);
+// The document's bookmarks in the order they stand in the text (a bookmark
+// missing a marker last).
+std::vector<TField*> BookmarksByLocation(const TDoc& doc);
 // A name of at most 40 characters that is not empty.
 bool ValidBookmarkName(std::string_view name);
 

@@ -152,6 +152,52 @@ std::string DefaultDatePicture(int32_t language) {
   }
 }
 
+std::vector<std::string> DatePictures(int32_t language) {
+  const bool us = language == 1033 || language == 4105;
+  const std::string date = DefaultDatePicture(language), time = DefaultTimePicture(language);
+  std::string shortYear = date;
+  if (const size_t y = shortYear.find("yyyy"); y != std::string::npos) shortYear.erase(y, 2);
+  std::string seconds = time;
+  if (const size_t m = seconds.find("mm"); m != std::string::npos) seconds.insert(m + 2, ":ss");
+  const std::vector<std::string> all = {
+      date,
+      us ? "dddd, MMMM d, yyyy" : "dddd, d MMMM yyyy",
+      us ? "MMMM d, yyyy" : "d MMMM yyyy",
+      shortYear,
+      "yyyy-MM-dd",
+      "d-MMM-yy",
+      us ? "MMM d, yy" : "d MMM yy",
+      "MMMM yy",
+      "MMM-yy",
+      date + " " + time,
+      date + " " + seconds,
+      time,
+      seconds,
+      "HH:mm",
+      "HH:mm:ss",
+  };
+  std::vector<std::string> out;
+  for (const std::string& p : all)
+    if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  return out;
+}
+
+bool TimeOnlyPicture(std::string_view pic) {
+  for (size_t i = 0; i < pic.size(); ++i) {
+    const char c = pic[i];
+    if (c == '\'') {
+      const size_t end = pic.find('\'', i + 1);
+      if (end == std::string_view::npos) break;
+      i = end;
+    } else if (StartsWith(pic, i, "am/pm") || StartsWith(pic, i, "AM/PM")) {
+      i += 4;
+    } else if (c == 'd' || c == 'D' || c == 'M' || c == 'y' || c == 'Y') {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string DefaultTimePicture(int32_t language) {
   if (language == 1033 || language == 4105 || language == 3081) return "h:mm am/pm";
   return "HH:mm";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/DocProperties.h"
 
@@ -17,5 +18,12 @@ std::string FormatDatePicture(const TDocDate& date, std::string_view picture, in
 // The language's short date, time, or both.
 std::string DefaultDatePicture(int32_t language);
 std::string DefaultTimePicture(int32_t language);
+// Longest picture the user may give.
+constexpr size_t kMaxDatePicture = 100;
+// The pictures offered for a language: its short date first, then longer
+// dates, date and time, and times.
+std::vector<std::string> DatePictures(int32_t language);
+// Whether a picture shows no part of a date (a time of day only).
+bool TimeOnlyPicture(std::string_view picture);
 // 0 Sunday ... 6 Saturday.
 int DayOfWeek(int32_t year, int32_t month, int32_t day);

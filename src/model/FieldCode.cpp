@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/Utf8.h"
+#include "model/DateFormat.h"
 #include "model/FieldTypes.h"
 #include "model/NumberFormat.h"
 #include "model/TextCase.h"
@@ -292,6 +293,68 @@ std::string ApplyGeneralSwitches(const TFieldCode& code, std::string result, int
     if (!text.empty() || n <= 0) result = std::move(text);
   }
   return FieldCaseText(result, code.Case);
+}
+
+std::string ComposeFieldCode(const TFieldChoice& c) {
+  static const char* const kNumberNames[] = {"",         "ALPHABETIC", "alphabetic", "Arabic",  "CardText", "DollarText",
+                                             "HEX",      "hex",        "Ordinal",    "OrdText", "ROMAN",    "roman"};
+  static const char* const kCaseNames[] = {"", "Upper", "Lower", "FirstCap", "Caps"};
+  std::string code = c.TypeWord;
+  if (!c.Argument.empty()) code += " " + QuoteFieldArgument(c.Argument);
+  if (!c.DatePicture.empty()) code += " \\@ " + QuoteFieldArgument(c.DatePicture);
+  if (c.NumberFormat > fnNone && c.NumberFormat <= fnRomanLower)
+    code += std::string(" \\* ") + kNumberNames[c.NumberFormat];
+  if (c.Case > fcOriginal && c.Case <= fcTitle) code += std::string(" \\* ") + kCaseNames[c.Case];
+  for (char letter : std::string_view("phlf"))
+    if (c.Switches.find(letter) != std::string::npos) code += std::string(" \\") + letter;
+  if (c.MergeFormat) code += " \\* MERGEFORMAT";
+  return code;
+}
+
+std::string DateTimeFieldCode(std::string_view picture, int caseFormat) {
+  TFieldChoice c;
+  c.TypeWord = TimeOnlyPicture(picture) ? "TIME" : "DATE";
+  std::u16string wide = Utf8ToUtf16(picture);
+  if (wide.size() > kMaxDatePicture) {
+    size_t keep = kMaxDatePicture;
+    if (wide[keep - 1] >= 0xD800 && wide[keep - 1] <= 0xDBFF) --keep;
+    wide.resize(keep);
+  }
+  c.DatePicture = Utf16ToUtf8(wide);
+  c.Case = caseFormat;
+  c.MergeFormat = false;
+  return ComposeFieldCode(c);
+}
+
+std::span<const TInsertableField> InsertableFields() {
+  static const TInsertableField kFields[] = {
+      {"AUTHOR", "The name of the document's author", fkCase},
+      {"COMMENTS", "The comments of the document's properties", fkCase},
+      {"CREATEDATE", "The date and time the document was created", fkDate | fkCase},
+      {"DATE", "Today's date", fkDate | fkCase},
+      {"FILENAME", "The name of the document's file", fkCase | fkPath},
+      {"FILESIZE", "The size of the document's file", fkNumber},
+      {"KEYWORDS", "The keywords of the document's properties", fkCase},
+      {"LASTSAVEDBY", "The name of the person who saved the document last", fkCase},
+      {"NOTEREF", "The number of a footnote or endnote marked by a bookmark", fkBookmark | fkNumber},
+      {"NUMCHARS", "The number of characters in the document", fkNumber},
+      {"NUMPAGES", "The number of pages in the document", fkNumber},
+      {"NUMWORDS", "The number of words in the document", fkNumber},
+      {"PAGE", "The number of the current page", fkNumber},
+      {"PAGEREF", "The number of the page holding a bookmark", fkBookmark | fkNumber},
+      {"PRINTDATE", "The date and time the document was printed last", fkDate | fkCase},
+      {"REF", "The text marked by a bookmark", fkBookmark | fkCase},
+      {"SAVEDATE", "The date and time the document was saved last", fkDate | fkCase},
+      {"SECTION", "The number of the current section", fkNumber},
+      {"SECTIONPAGES", "The number of pages in the current section", fkNumber},
+      {"STYLEREF", "The text of the nearest paragraph of a style", fkStyle | fkSearchFrom | fkCase},
+      {"SUBJECT", "The subject of the document's properties", fkCase},
+      {"SYMBOL", "A character given by its number", 0},
+      {"TIME", "The current time", fkDate},
+      {"TITLE", "The title of the document's properties", fkCase},
+      {"USERNAME", "The name of the user of the program", fkCase},
+  };
+  return kFields;
 }
 
 THyperlinkCode ParseHyperlink(std::string_view instruction) {

@@ -3,6 +3,7 @@
 // the general switches (format, case, date-time picture) and hyperlink codes.
 // Instructions are UTF-8.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,35 @@ std::string FieldCaseText(std::string_view text, int caseFormat);
 // Applies the number switch (to a text that is a whole number) and then the
 // case switch of `code` to a result.
 std::string ApplyGeneralSwitches(const TFieldCode& code, std::string result, int32_t language);
+
+// What the field dialog lets the user choose; the code is assembled from it.
+struct TFieldChoice {
+  std::string TypeWord;     // "PAGE", "STYLEREF" ...
+  std::string Argument;     // a bookmark or style name ("" for none)
+  std::string DatePicture;  // "\@" ("" for none)
+  int NumberFormat = fnNone;
+  int Case = fcOriginal;
+  std::string Switches;     // letters of field switches without arguments: "p", "h", "l", "f"
+  bool MergeFormat = true;
+};
+// "TYPE "argument" \@ "picture" \* format \* case \p \h \l \f \* MERGEFORMAT".
+std::string ComposeFieldCode(const TFieldChoice& choice);
+
+// The field the "Date & Time" dialog inserts: TIME for a picture without a
+// date part, else DATE, with the picture and the case format.
+std::string DateTimeFieldCode(std::string_view picture, int caseFormat);
+
+// What the field dialog offers for a field type.
+enum TFieldChoiceKind : uint32_t {
+  fkCase = 1, fkNumber = 2, fkDate = 4, fkStyle = 8, fkSearchFrom = 16, fkBookmark = 32, fkPath = 64,
+};
+struct TInsertableField {
+  const char* TypeWord;
+  const char* Description;
+  uint32_t Choices;  // TFieldChoiceKind bits
+};
+// The fields the dialog lists, by name.
+std::span<const TInsertableField> InsertableFields();
 
 // Hyperlinks: "HYPERLINK "target" \l "bookmark" \o "tip"".
 struct THyperlinkCode {

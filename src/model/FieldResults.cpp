@@ -21,7 +21,7 @@ namespace {
 enum : int {
   ftStyleRef = 10, ftTitle = 15, ftSubject = 16, ftAuthor = 17, ftKeywords = 18, ftComments = 19,
   ftLastSavedBy = 20, ftCreateDate = 21, ftSaveDate = 22, ftPrintDate = 23, ftNumWords = 27, ftNumChars = 28,
-  ftFileName = 29, ftSection = 65, ftFileSize = 69,
+  ftFileName = 29, ftUserName = 60, ftUserInitials = 61, ftSection = 65, ftFileSize = 69,
 };
 
 // Adds the markers of paragraph `pi` to the spans being collected.
@@ -202,6 +202,36 @@ TValue NoteRef(TDoc& doc, const TFieldCode& code) {
   return Text("Note reference not found!");
 }
 
+// The text a bookmark spans, paragraph ends and tabs as blanks.
+TValue Ref(TDoc& doc, const TFieldCode& code, const TFieldSpan& span) {
+  const std::string name = code.Arg(0, "d");
+  TField* bookmark = FindBookmark(doc, name);
+  TFieldSpan where;
+  if (!bookmark || !FindFieldSpan(doc, bookmark->Handle(), where))
+    return Text(Format("Bookmark \"%s\" not found!", name));
+  // A field inside the text it shows would take in its own result at every update.
+  if (!(span.Start < where.Start) && !(where.End < span.End)) return {};
+  std::u16string text;
+  for (char16_t ch : SpanText(doc, where)) {
+    if (ch == u'\r' || ch == u'\t') ch = u' ';
+    if (ch >= 32) text += ch;
+    if (text.size() >= kMaxFieldResult) break;
+  }
+  return Text(Utf16ToUtf8(text));
+}
+
+// The first letter of every word of the user name.
+std::string Initials(std::string_view name) {
+  std::u16string out;
+  bool start = true;
+  for (char16_t ch : Utf8ToUtf16(name)) {
+    const bool blank = ch == u' ' || ch == u'\t' || ch == u'-' || ch == u'.';
+    if (!blank && start) out += ch;
+    start = blank;
+  }
+  return Utf16ToUtf8(out);
+}
+
 TValue Evaluate(TDoc& doc, const TField& field, const TFieldCode& code, const TFieldSpan& span,
                 TFieldUpdateContext& c) {
   const TDocProperties& props = doc.Properties;
@@ -284,6 +314,13 @@ TValue Evaluate(TDoc& doc, const TField& field, const TFieldCode& code, const TF
       return Number(n, DecimalText(n));
     }
     case ftNoteRef: return NoteRef(doc, code);
+    case ftRef: return Ref(doc, code, span);
+    case ftUserName:
+    case ftUserInitials: {
+      const std::string& user = FieldEnvironment().UserName;
+      if (user.empty()) return {};
+      return Text(field.FieldType == ftUserName ? user : Initials(user));
+    }
     case ftSymbol: {
       // "SYMBOL 61623 \f "Wingdings"": the character, decimal or 0x hexadecimal.
       const std::string arg = code.Arg(0, "fsu");

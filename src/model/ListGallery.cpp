@@ -20,6 +20,7 @@ int32_t FontIndex(const char* name, int charset) {
 void Indent(TListLevel& lv, int32_t left, int32_t step) {
   lv.ParDelta.FirstIndent = -step;
   lv.ParDelta.LeftIndent = left;
+  lv.ParDelta.Alignment = 0;  // numbers stand left-aligned, as files give them
   TTabTable tabs;
   tabs.Add(left, tabLeft);
   lv.ParDelta.TabTable = TabManager().Intern(tabs);
@@ -158,7 +159,11 @@ TListGallery::TListGallery(std::string_view stored) : doc_(std::make_unique<TDoc
       read = false;
     }
   }
-  if (!read) FillBuiltIn(*doc_);
+  if (!read) {
+    // What a failed read left behind goes with it.
+    doc_ = std::make_unique<TDoc>(true);
+    FillBuiltIn(*doc_);
+  }
 }
 
 std::vector<TAutoList*> TListGallery::Lists(int kind) const {

@@ -216,6 +216,17 @@ void TPar::AppendRangeTag(uint8_t kind, uint32_t handle) {
   ParFlags &= uint8_t(~pfNormalized);
 }
 
+void AppendWideText(TMemory& stream, std::u16string_view text, int codePage) {
+  for (char16_t c : text) {
+    if (c < 32) continue;
+    const int b = (c >= 0xD800 && c <= 0xDFFF) ? -1 : codepage::Encode(codePage, c);
+    if (b >= 32)
+      stream.Append8(uint8_t(b));
+    else
+      AppendTag(stream, tkUnicode, c);
+  }
+}
+
 void AppendFormatTags(TMemory& stream, const TCharFormat& format) {
   const TCharFormat& def = DefaultCharFormat();
   for (int a = kCharAttrCount - 1; a >= 0; --a)

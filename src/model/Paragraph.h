@@ -90,6 +90,9 @@ class TPar {
 // Writes a tag for every attribute of `format` that differs from the default,
 // in descending attribute order.
 void AppendFormatTags(TMemory& stream, const TCharFormat& format);
+// Appends UTF-16 text to a stream: bytes of `codePage` where it has the
+// character, Unicode tags otherwise; control characters are left out.
+void AppendWideText(TMemory& stream, std::u16string_view text, int codePage = 1252);
 // Applies a format tag to a running format.
 inline void ApplyTag(TCharFormat& f, uint8_t kind, uint32_t value) { f[kind] = int32_t(value); }
 // Rebuilds the character array of a stream.

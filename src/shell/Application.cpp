@@ -16,6 +16,7 @@
 #include "base/Prompt.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
+#include "formats/rtf/ListGalleryRtf.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
@@ -69,6 +70,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion("1.6.5.9");
   if (HasDisplay()) SetPrompter(&g_qtPrompter);
   InstallQtImageDecoders();
+  InstallListGalleryCodec();
 }
 
 TApplication::~TApplication() {

@@ -142,6 +142,13 @@ TEST(FieldActions, Bookmarks) {
   TFieldSpan s;
   ASSERT_TRUE(FindFieldSpan(*doc, FindBookmark(*doc, "part")->Handle(), s));
   EXPECT_EQ(s.Start, TPosition(0, 4));
+  // The dialog's two orders: by name and where they stand.
+  PerformOperation(*doc, acAddBookmark, TActionArgs(std::string_view("A"), TRange({1, 3}, {1, 3})));
+  std::vector<std::string> byName, byPlace;
+  for (TField* f : SortedBookmarks(*doc)) byName.push_back(f->Text);
+  for (TField* f : BookmarksByLocation(*doc)) byPlace.push_back(f->Text);
+  EXPECT_EQ(byName, (std::vector<std::string>{"A", "PART", "Part_2"}));
+  EXPECT_EQ(byPlace, (std::vector<std::string>{"PART", "Part_2", "A"}));
   EXPECT_THROW(PerformOperation(*doc, acAddBookmark, TActionArgs(std::string_view(std::string(41, 'x')))), TError);
   // Going to a bookmark selects it.
   ASSERT_TRUE(GoToBookmark(*doc, "Part_2"));

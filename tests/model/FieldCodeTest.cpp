@@ -2,6 +2,8 @@
 // instructions, bookmark names and date pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/Utf8.h"
 #include "model/Bookmarks.h"
 #include "model/DateFormat.h"
@@ -223,4 +225,55 @@ TEST(DateFormat, Pictures) {
   EXPECT_EQ(FormatDatePicture(d, DefaultDatePicture(1033), 1033), "3/5/2024");
   EXPECT_EQ(FormatDatePicture(d, DefaultDatePicture(1031), 1031), "05.03.2024");
   EXPECT_EQ(DayOfWeek(2000, 1, 1), 6);
+}
+
+// What the field dialogs choose comes back out of the code they assemble.
+TEST(FieldCode, DialogChoicesMakeCodes) {
+  struct {
+    TFieldChoice choice;
+    const char* code;
+  } cases[] = {
+      {{"PAGE", "", "", fnRomanLower, fcOriginal, "", true}, "PAGE \\* roman \\* MERGEFORMAT"},
+      {{"STYLEREF", "Heading 1", "", fnNone, fcUpper, "l", false}, "STYLEREF \"Heading 1\" \\* Upper \\l"},
+      {{"PAGEREF", "_Ref3", "", fnAlphabeticUpper, fcOriginal, "hp", true},
+       "PAGEREF \"_Ref3\" \\* ALPHABETIC \\p \\h \\* MERGEFORMAT"},
+      {{"SAVEDATE", "", "d \"MMMM\" yyyy", fnNone, fcTitle, "", false},
+       "SAVEDATE \\@ \"d \\\"MMMM\\\" yyyy\" \\* Caps"},
+      {{"NUMPAGES", "", "", fnHexLower, fcFirstCap, "", false}, "NUMPAGES \\* hex \\* FirstCap"},
+  };
+  for (const auto& c : cases) {
+    const std::string code = ComposeFieldCode(c.choice);
+    EXPECT_EQ(code, c.code);
+    const TFieldCode back(code);
+    EXPECT_EQ(back.TypeWord, c.choice.TypeWord) << code;
+    EXPECT_EQ(back.Arg(0), c.choice.Argument) << code;
+    EXPECT_EQ(back.DatePicture, c.choice.DatePicture) << code;
+    EXPECT_EQ(back.NumberFormat, c.choice.NumberFormat) << code;
+    EXPECT_EQ(back.Case, c.choice.Case) << code;
+    EXPECT_EQ(back.MergeFormat, c.choice.MergeFormat) << code;
+    for (char letter : std::string_view("phlf"))
+      EXPECT_EQ(back.Has(letter), c.choice.Switches.find(letter) != std::string::npos) << code << " " << letter;
+  }
+  // Every field offered is one the table knows.
+  for (const TInsertableField& f : InsertableFields()) EXPECT_GE(FieldTypeOfInstruction(f.TypeWord), 0) << f.TypeWord;
+}
+
+TEST(FieldCode, DateAndTimeDialog) {
+  const std::vector<std::string> us = DatePictures(1033);
+  ASSERT_FALSE(us.empty());
+  EXPECT_EQ(us.front(), "M/d/yyyy");
+  EXPECT_EQ(DatePictures(1031).front(), "dd.MM.yyyy");
+  EXPECT_NE(std::find(us.begin(), us.end(), "h:mm:ss am/pm"), us.end());
+  for (const std::string& p : us) EXPECT_EQ(std::count(us.begin(), us.end(), p), 1) << p;
+  struct {
+    const char* picture;
+    const char* code;
+  } cases[] = {
+      {"h:mm AM/PM", "TIME \\@ \"h:mm AM/PM\""},  // the M of PM is no month
+      {"HH:mm 'Day'", "TIME \\@ \"HH:mm 'Day'\""},
+      {"d MMMM yyyy HH:mm", "DATE \\@ \"d MMMM yyyy HH:mm\""},
+      {"yy", "DATE \\@ \"yy\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateTimeFieldCode(c.picture, fcOriginal), c.code);
+  EXPECT_EQ(DateTimeFieldCode("MMMM", fcUpper), "DATE \\@ \"MMMM\" \\* Upper");
 }

@@ -167,6 +167,39 @@ TEST(FieldResults, DocumentFactsAndFiles) {
   std::filesystem::remove_all(dir);
 }
 
+// REF shows the text of a bookmark; one inside its own bookmark keeps its
+// result rather than taking itself in at every update.
+TEST(FieldResults, BookmarkTextAndUser) {
+  auto doc = Doc({"x{P}"});
+  const uint32_t chapter = AddField(*doc, "Chapter", rkBookmark);
+  const uint32_t self = AddField(*doc, "Self", rkBookmark);
+  struct {
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"REF Chapter \\h", "Chapter one"},
+      {"REF \\d \"-\" Chapter \\* Upper", "CHAPTER ONE"},
+      {"REF Missing", "Bookmark \"Missing\" not found!"},
+      {"USERNAME", "Ann Marie Author"},
+      {"USERINITIALS", "AMA"},
+  };
+  std::string text = "{30:" + H(chapter) + "}Chapter{23:9}one{31:" + H(chapter) + "} ";
+  std::vector<uint32_t> fields;
+  for (const auto& c : cases) {
+    fields.push_back(AddField(*doc, c.code));
+    text += "{30:" + H(fields.back()) + "}old{31:" + H(fields.back()) + "}";
+  }
+  const uint32_t inside = AddField(*doc, "REF Self");
+  text += "{30:" + H(self) + "}a {30:" + H(inside) + "}old{31:" + H(inside) + "}{31:" + H(self) + "}";
+  doc->Par(0)->Content = Stream(text + "{P}");
+  doc->Par(0)->ContentChanged();
+  FieldEnvironment().UserName = "Ann Marie Author";
+  for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(Result(*doc, fields[i]), cases[i].result) << cases[i].code;
+  EXPECT_EQ(Result(*doc, inside), "<kept>");
+  FieldEnvironment().UserName.clear();
+  EXPECT_EQ(Result(*doc, fields[3]), "<kept>");
+}
+
 TEST(FieldResults, StyleReferences) {
   auto doc = Doc({"Intro{P}", "Chapter one{23:9}two{P}", "text{P}", "x{P}"});
   TStyle heading;
