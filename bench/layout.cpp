@@ -83,14 +83,14 @@ std::unique_ptr<TDoc> Book(int pages) {
   return doc;
 }
 
-void BM_PaginateManual8(benchmark::State& state) {
+void PaginateCorpusFile(benchmark::State& state, const char* name) {
   TDoc doc(true);
   TDocOpeningOptions open;
-  open.FileName = std::string(KORVELIN_CORPUS_DIR) + "/big/manual8.rtf";
+  open.FileName = std::string(KORVELIN_CORPUS_DIR) + "/big/" + name;
   open.Silent = true;
   open.ReadOnly = true;
   if (!OpenDocument(doc, open)) {
-    state.SkipWithError("manual8.rtf cannot be read here");
+    state.SkipWithError("the document cannot be read here");
     return;
   }
   TDocLayout& l = DocLayout(doc);
@@ -102,7 +102,8 @@ void BM_PaginateManual8(benchmark::State& state) {
   }
   state.counters["pages"] = l.PageCount();
 }
-BENCHMARK(BM_PaginateManual8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaginateCorpusFile, manual8_rtf, "manual8.rtf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaginateCorpusFile, manual8_docx, "manual8.docx")->Unit(benchmark::kMillisecond);
 
 void BM_PaginateBook(benchmark::State& state) {
   auto doc = Book(int(state.range(0)));

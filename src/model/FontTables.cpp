@@ -129,15 +129,26 @@ TFontDesignMetrics ReadDesignMetrics(std::string_view os2, std::string_view hhea
     haveHhea = true;
   } catch (const TDataError&) {
   }
-  bool haveWin = false;
+  bool haveWin = false, typo = false;
   try {
     TByteReader o = Reader(os2);
     o.U16BE();
     int avg = o.I16BE();
     if (avg > 0) m.AverageWidth = avg;
-    o.Seek(74);
+    o.Seek(62);
+    bool useTypo = o.U16BE() & 0x0080;  // fsSelection
+    o.Seek(68);
+    int typoAscent = o.I16BE(), typoDescent = o.I16BE(), typoGap = o.I16BE();
     int winAscent = o.U16BE(), winDescent = o.U16BE();
-    if (winAscent + winDescent > 0) {
+    if (useTypo && typoAscent - typoDescent > 0) {
+      // The font asks to be spaced by its typographic metrics, as FreeType and
+      // LibreOffice space it; its win metrics only bound the glyphs. Caladea
+      // and similar stand-ins say so, and their win metrics are far taller.
+      m.Ascent = typoAscent;
+      m.Descent = -typoDescent;
+      m.ExternalLeading = std::max(0, typoGap);
+      typo = true;
+    } else if (winAscent + winDescent > 0) {
       m.Ascent = winAscent;
       m.Descent = winDescent;
       haveWin = true;
@@ -145,7 +156,7 @@ TFontDesignMetrics ReadDesignMetrics(std::string_view os2, std::string_view hhea
     m.CodePageRange = o.U32BE();
   } catch (const TDataError&) {
   }
-  if (haveHhea) {
+  if (haveHhea && !typo) {
     if (haveWin) {
       // The part of the line gap that the win ascent and descent do not already hold.
       m.ExternalLeading = std::max(0, hGap - ((m.Ascent + m.Descent) - (hAscent - hDescent)));

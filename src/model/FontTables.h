@@ -1,6 +1,7 @@
 #pragma once
 // Readers of the sfnt tables measuring needs: vertical metrics the Windows
-// way (OS/2 win ascent and descent, external leading from hhea), the symbol
+// way (OS/2 win ascent and descent, external leading from hhea) unless the
+// font asks for its typographic metrics (OS/2 USE_TYPO_METRICS), the symbol
 // flag, and kerning pairs from 'kern' or, without one, from GPOS pair
 // adjustments. Tables come from font files, so every read is bounded; a
 // malformed table gives fallback metrics or no kerning, never a failure.
@@ -14,9 +15,9 @@
 
 struct TFontDesignMetrics {
   int UnitsPerEm = 1000;
-  int Ascent = 0;            // usWinAscent
-  int Descent = 0;           // usWinDescent
-  int ExternalLeading = 0;   // hhea line gap less what the win metrics already cover
+  int Ascent = 0;            // usWinAscent, or sTypoAscender
+  int Descent = 0;           // usWinDescent, or -sTypoDescender
+  int ExternalLeading = 0;   // hhea line gap less what the win metrics already cover, or sTypoLineGap
   int AverageWidth = 0;      // xAvgCharWidth
   bool Symbol = false;       // (3,0) cmap or the symbol code page bit
   uint32_t CodePageRange = 0;

@@ -38,6 +38,26 @@ TEST(FontTables, WindowsVerticalMetrics) {
     EXPECT_EQ(m.ExternalLeading, c.leading) << c.winAscent;
     EXPECT_EQ(m.AverageWidth, 500);
   }
+  // A font that asks for its typographic metrics gets them, line gap and all
+  // (Caladea: win 1050/250, typo 900/-250).
+  {
+    TFakeFace f;
+    f.WinAscent = 1050;
+    f.WinDescent = 250;
+    f.HheaAscent = 900;
+    f.HheaDescent = -250;
+    f.HheaLineGap = 100;
+    f.TypoAscent = 900;
+    f.TypoDescent = -250;
+    f.TypoLineGap = 30;
+    for (bool use : {false, true}) {
+      f.UseTypoMetrics = use;
+      TFontDesignMetrics m = ReadDesignMetrics(FakeOs2Table(f), FakeHheaTable(f), "", 1000, {});
+      EXPECT_EQ(m.Ascent, use ? 900 : 1050);
+      EXPECT_EQ(m.Descent, 250);
+      EXPECT_EQ(m.ExternalLeading, use ? 30 : 0);
+    }
+  }
   // Without OS/2 the hhea values count; without both, what the system says.
   TFakeFace f;
   TFontDesignMetrics m = ReadDesignMetrics("", FakeHheaTable(f), "", 1000, {1, 2, 3, 4});

@@ -76,6 +76,10 @@ std::string FakeOs2Table(const TFakeFace& f) {
   std::string s(86, '\0');
   Set16(s, 0, 1);
   Set16(s, 2, f.AverageWidth);
+  if (f.UseTypoMetrics) Set16(s, 62, 0x0080);
+  Set16(s, 68, f.TypoAscent);
+  Set16(s, 70, f.TypoDescent);
+  Set16(s, 72, f.TypoLineGap);
   Set16(s, 74, f.WinAscent);
   Set16(s, 76, f.WinDescent);
   if (f.Symbol) Set16(s, 78, 0x8000);

@@ -16,6 +16,8 @@ struct TFakeFace {
   int UnitsPerEm = 1000;
   int WinAscent = 800, WinDescent = 200;
   int HheaAscent = 800, HheaDescent = -200, HheaLineGap = 0;
+  bool UseTypoMetrics = false;  // OS/2 fsSelection bit 7, with the typo values below
+  int TypoAscent = 0, TypoDescent = 0, TypoLineGap = 0;
   int AverageWidth = 500;
   int DefaultAdvance = 500;
   std::map<char32_t, int> Advances;
