@@ -38,6 +38,12 @@ const TXML& Root(const TXML& node) {
   return *n;
 }
 
+bool NextIsParagraph(const TXML& p) {
+  const TXML* n = p.NextSibling();
+  while (n && n->IsContent()) n = n->NextSibling();
+  return n && n->Name() == p.Name();
+}
+
 bool IsOn(std::optional<std::u16string_view> v) { return v && (*v == u"1" || *v == u"true" || *v == u"on"); }
 }  // namespace
 
@@ -146,8 +152,17 @@ void TDocxReader::Paragraph(const TXML& p) {
   for (const TXML& c : p.Children())
     if (El(c) != elPPr) Inline(c);
 
-  SetRunFormat(RunFormat(Child(pPr, elRPr), cur_.ParBase));
   const TXML& sectPr = Child(pPr, elSectPr);
+  // A dropped capital is a frame of its own beside the paragraph after it;
+  // without frames it begins that paragraph rather than stand on its own line.
+  if (!sectPr && NextIsParagraph(p)) {
+    auto drop = A(Child(pPr, elFramePr), "dropCap");
+    if (drop && (*drop == u"drop" || *drop == u"margin")) {
+      cur_.InPar = false;
+      return;
+    }
+  }
+  SetRunFormat(RunFormat(Child(pPr, elRPr), cur_.ParBase));
   if (sectPr && cur_.Out == main_) {
     TSection& s = *doc_.Sections.back();
     ReadSection(sectPr, s);
