@@ -38,12 +38,6 @@ const TXML& Root(const TXML& node) {
   return *n;
 }
 
-bool NextIsParagraph(const TXML& p) {
-  const TXML* n = p.NextSibling();
-  while (n && n->IsContent()) n = n->NextSibling();
-  return n && n->Name() == p.Name();
-}
-
 bool IsOn(std::optional<std::u16string_view> v) { return v && (*v == u"1" || *v == u"true" || *v == u"on"); }
 }  // namespace
 
@@ -155,9 +149,11 @@ void TDocxReader::Paragraph(const TXML& p) {
   const TXML& sectPr = Child(pPr, elSectPr);
   // A dropped capital is a frame of its own beside the paragraph after it;
   // without frames it begins that paragraph rather than stand on its own line.
-  if (!sectPr && NextIsParagraph(p)) {
-    auto drop = A(Child(pPr, elFramePr), "dropCap");
-    if (drop && (*drop == u"drop" || *drop == u"margin")) {
+  if (const TXML& frame = Child(pPr, elFramePr); frame && !sectPr) {
+    auto drop = A(frame, "dropCap");
+    const TXML* next = p.NextSibling();
+    while (next && next->IsContent()) next = next->NextSibling();
+    if (drop && (*drop == u"drop" || *drop == u"margin") && next && El(*next) == elP) {
       cur_.InPar = false;
       return;
     }
