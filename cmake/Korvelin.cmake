@@ -29,3 +29,28 @@ function(korvelin_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVELIN_LANGUAGE=1033;QT_FONT_DPI=96")
 endfunction()
+
+# Embeds files into library k_NAME as byte arrays behind
+#   std::string_view FUNCTION(std::string_view resourceName);
+#   korvelin_embed(NAME FUNCTION Fn FILES RESOURCE=relative/path ...)
+function(korvelin_embed name)
+  cmake_parse_arguments(K "" "FUNCTION" "FILES" ${ARGN})
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/${K_FUNCTION}.cpp")
+  set(files "")
+  set(deps "")
+  foreach(entry ${K_FILES})
+    string(FIND "${entry}" "=" eq)
+    string(SUBSTRING "${entry}" 0 ${eq} resource)
+    math(EXPR start "${eq} + 1")
+    string(SUBSTRING "${entry}" ${start} -1 path)
+    list(APPEND files "${resource}=${CMAKE_SOURCE_DIR}/${path}")
+    list(APPEND deps "${CMAKE_SOURCE_DIR}/${path}")
+  endforeach()
+  string(REPLACE ";" "|" files_arg "${files}")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFUNCTION=${K_FUNCTION} "-DFILES=${files_arg}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/Embed.cmake"
+    DEPENDS ${deps} "${CMAKE_SOURCE_DIR}/cmake/Embed.cmake"
+    COMMENT "Embedding ${K_FUNCTION}" VERBATIM)
+  target_sources(k_${name} PRIVATE "${out}")
+endfunction()

@@ -33,6 +33,8 @@ struct TDocSavingOptions {
   bool Flat = false;     // plain text on one line
   bool Ansi = false;     // plain text in the stored 8-bit form instead of UTF-8
   bool SafeCopy = false;
+  bool Supercompact = false;  // RTF without line breaks (the option, or forced by the document)
+  bool StoreCaret = false;      // RTF keeps the caret position (the option; not for copies)
   std::filesystem::path FileName;  // target (empty: the document's own file)
 };
 

@@ -15,9 +15,13 @@
 #include "base/Prompt.h"
 #include "base/TempFolder.h"
 #include "formats/Detect.h"
+#include "formats/Templates.h"
+#include "model/AutoLists.h"
+#include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "model/Lists.h"
 #include "model/Sections.h"
+#include "model/StyleManager.h"
 
 namespace {
 // Packages are read whole; anything larger is not a document we can hold.
@@ -136,6 +140,50 @@ void RebuildSectionRanges(TDoc& doc) {
 }
 }  // namespace
 
+namespace {
+TTemplateFinder g_templateFinder;
+// A template is opened inside an open; it takes no template itself.
+thread_local int g_templateDepth = 0;
+
+// Step 11 of opening: the template of a format without formatting of its own.
+void ApplyTemplate(TReadContext& context, int format) {
+  if (g_templateDepth > 0) return;
+  ++g_templateDepth;
+  struct TLeave {
+    ~TLeave() { --g_templateDepth; }
+  } leave;
+  TDoc tmpl(true);
+  bool read = false;
+  std::filesystem::path path = g_templateFinder ? g_templateFinder(format) : std::filesystem::path();
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    TDocOpeningOptions o;
+    o.FileName = path;
+    o.ReadOnly = true;
+    o.Silent = true;
+    read = OpenDocument(tmpl, o);
+  }
+  if (!read) {
+    std::string_view builtIn = TemplateResource(format == fcTxt ? "PLAIN" : "NORMAL");
+    TDocOpeningOptions o;
+    o.SourceKind = 1;
+    o.Format = fcRtf;
+    o.FileName = format == fcTxt ? "Plain.rtf" : "Normal.rtf";
+    o.Memory = reinterpret_cast<const uint8_t*>(builtIn.data());
+    o.MemoryLength = builtIn.size();
+    if (!OpenDocument(tmpl, o)) return;
+  }
+  TDoc& doc = context.Doc;
+  doc.StyleList->CopyFrom(*tmpl.StyleList);
+  doc.Sections.front()->Page = tmpl.Sections.front()->Page;
+  context.HasStartFormats = true;
+  context.StartChar = tmpl.Par(0)->StartFormat();
+  context.StartPar = tmpl.Par(0)->Format;
+}
+}  // namespace
+
+void SetTemplateFinder(TTemplateFinder finder) { g_templateFinder = std::move(finder); }
+
 TReadContext::TReadContext(TDoc& doc, TDocOpeningOptions& options, int format)
     : Doc(doc), Options(options), Format(format) {}
 TReadContext::~TReadContext() = default;
@@ -170,8 +218,13 @@ void FinishReading(TReadContext& c) {
   }
   TrimMainText(doc);
   TakeStories(c);
+  // The style sheet read: built-in styles known by name, broken links cut.
+  StyleManager().Register(*doc.StyleList);
   RebuildSectionRanges(doc);
   for (int32_t i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Normalize();
+  RenumberDocument(doc);
+  // Results that depend on the clock, the pages or the file are computed anew.
+  MarkAutomaticFields(doc);
   c.Options.ParCount = doc.StoryParCount[stMain];
   // Caret: where the file says, clamped into the main text.
   if (c.CaretPar >= 0) {
@@ -259,6 +312,7 @@ bool OpenDocument(TDoc& doc, TDocOpeningOptions& options) {
       return false;
     }
     context.Format = format;
+    if (fromFile && (format == fcTxt || format == fcWri)) ApplyTemplate(context, format);
     h.Read(context, *frame);
     FinishReading(context);
 
@@ -337,6 +391,8 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
   doc.FileName = std::filesystem::absolute(target).lexically_normal();
   doc.FileFormat = format;
   doc.SetModified(false);
+  // The file name, its size and the save date may show in fields.
+  MarkAutomaticFields(doc);
   return srSaved;
 }
 

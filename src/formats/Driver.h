@@ -29,6 +29,11 @@ class TReadContext {
   std::vector<std::unique_ptr<TPar>> Stories[4];
   // The caret recorded in the file (-1: none).
   int32_t CaretPar = -1, CaretChar = -1;
+  // Formats without formatting of their own (plain text) start from these,
+  // the defaults of the format's template.
+  bool HasStartFormats = false;
+  TCharFormat StartChar;
+  TParFormat StartPar;
 };
 
 using TReaderFn = void (*)(TReadContext& context, TReadFrame& frame);
@@ -47,6 +52,12 @@ bool OpenDocument(TDoc& doc, TDocOpeningOptions& options);
 // Saves a document or a range of it; a failed or cancelled save leaves the
 // previous file byte-identical. Returns a TSaveResult.
 int SaveDocument(TDoc& doc, const TDocSavingOptions& options);
+
+// The template file a plain-text or Write document takes its style sheet,
+// page setup and default formats from; set by the program from its options.
+// Without one, or when the file cannot be read, the built-in template is used.
+using TTemplateFinder = std::function<std::filesystem::path(int format)>;
+void SetTemplateFinder(TTemplateFinder finder);
 
 // Empties a document back to one empty paragraph and one section.
 void ResetDocument(TDoc& doc);

@@ -1,5 +1,7 @@
 // The readers and writers of the format codes.
 #include "formats/Driver.h"
+#include "formats/rtf/RtfReader.h"
+#include "formats/rtf/RtfWriter.h"
 #include "formats/docx/DocxReader.h"
 #include "formats/docx/DocxWriter.h"
 #include "formats/text/TextReader.h"
@@ -7,7 +9,7 @@
 
 namespace {
 const TFormatHandlers kHandlers[kFormatCount] = {
-    /* rtf  */ {nullptr, nullptr},
+    /* rtf  */ {ReadRtf, WriteRtf},
     /* doc  */ {nullptr, nullptr},
     /* docx */ {ReadDocx, WriteDocx},
     /* odt  */ {nullptr, nullptr},

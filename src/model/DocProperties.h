@@ -15,3 +15,17 @@ struct TDocProperties {
   TDocDate Created, Revised, Printed, LastSaved;
   int32_t GeneratorVersion = 0;  // this program's version number when it wrote the file
 };
+
+// Document-wide settings the file formats keep beside the properties.
+struct TDocSettings {
+  int32_t ZoomKind = 0;  // 0 percentage, 1 page width, 2 text width, 3 whole page, 4 two pages
+  bool HyphenateAuto = false;
+  bool HyphenateCaps = true;
+  int32_t HyphenationZone = 360;  // twips
+  int32_t ConsecutiveHyphens = 0;  // 0: no limit
+  int32_t LanguageCoding = 0;
+  bool ClipLibrary = false;  // the clip library document
+  // A safe copy: the format code and file it stands for (-1: none).
+  int32_t OriginalFormat = -1;
+  std::string OriginalName;
+};

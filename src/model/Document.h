@@ -97,6 +97,7 @@ class TDoc {
   std::filesystem::path FileName;
   int FileFormat = 0;
   TDocProperties Properties;
+  TDocSettings Settings;
   TDocFile File;
   std::unique_ptr<TStyleList> StyleList;
   TPosition Caret;
@@ -114,6 +115,7 @@ class TDoc {
   std::vector<std::unique_ptr<TField>> Ranges;
   std::vector<std::unique_ptr<TAutoList>> AutoLists;
   std::vector<uint32_t> InsertedLists;  // lists brought in by the latest insertion
+  bool FieldsStale = false;  // results of automatic fields may be out of date
   TMemory WorkBlock;
   std::chrono::system_clock::time_point BackupTime;
   TDocWindow* Window = nullptr;

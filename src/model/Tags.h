@@ -3,6 +3,7 @@
 // [0, kind, spare, value (32-bit LE), 1].
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/Memory.h"
 
@@ -113,8 +114,8 @@ class TStreamScanner {
       pos_ += kTagSize;
       return true;
     }
-    size_t end = pos_ + 1;
-    while (end < size_ && p_[end] != 0) ++end;
+    const void* zero = pos_ + 1 < size_ ? std::memchr(p_ + pos_ + 1, 0, size_ - pos_ - 1) : nullptr;
+    size_t end = zero ? size_t(static_cast<const uint8_t*>(zero) - p_) : size_;
     item.IsTag = false;
     item.Kind = 0;
     item.Value = 0;

@@ -14,6 +14,8 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "formats/Driver.h"
+#include "formats/Templates.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
@@ -70,6 +72,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 TApplication::~TApplication() {
+  SetTemplateFinder({});
   RemoveQtImageDecoders();
   SetPrompter(nullptr);
   SetOptionsHolder(nullptr);
@@ -112,6 +115,13 @@ void TApplication::StartUp() {
   FillOptionEnv(options_->Env, commandLine_);
   options_->Load();
   optionsLoaded_ = true;
+  // Plain text takes its look from the template the options name for it;
+  // other formats without their own from the normal template.
+  SetTemplateFinder([holder = options_.get()](int format) {
+    const TOptions& o = holder->Options;
+    std::string name = format == fcTxt ? o.Template_TXT : "Normal.rtf";
+    return std::filesystem::path(holder->Folders().Templates) / name;
+  });
   ApplyOptions(options_->Options);
 
   if (commandLine_.Has(swMaximized))
@@ -125,6 +135,8 @@ void TApplication::StartUp() {
 
 void TApplication::StartUpCompleted() {
   startingUp_ = false;
+  // The templates folder gets its default templates (not when settings are not saved).
+  if (!commandLine_.Has(swDontSaveSettings)) EnsureTemplates(options_->Folders().Templates);
   if (commandLine_.Has(swShutDown)) {
     mainForm_->close();
     return;

@@ -86,8 +86,8 @@ void Build(TParBuilder& b, Next next, const TParFormat& pf) {
 
 void ReadTextBlock(TReadContext& context, std::string_view data) {
   TDoc& doc = context.Doc;
-  TParFormat pf = StartParFormat();
-  TParBuilder b(&doc, DefaultCharFormat());
+  TParFormat pf = context.HasStartFormats ? context.StartPar : StartParFormat();
+  TParBuilder b(&doc, context.HasStartFormats ? context.StartChar : DefaultCharFormat());
   TEncoding enc = Sniff(data);
   auto p = reinterpret_cast<const unsigned char*>(data.data());
   auto end = p + data.size();
