@@ -146,8 +146,19 @@ void TDocxReader::Paragraph(const TXML& p) {
   for (const TXML& c : p.Children())
     if (El(c) != elPPr) Inline(c);
 
-  SetRunFormat(RunFormat(Child(pPr, elRPr), cur_.ParBase));
   const TXML& sectPr = Child(pPr, elSectPr);
+  // A dropped capital is a frame of its own beside the paragraph after it;
+  // without frames it begins that paragraph rather than stand on its own line.
+  if (const TXML& frame = Child(pPr, elFramePr); frame && !sectPr) {
+    auto drop = A(frame, "dropCap");
+    const TXML* next = p.NextSibling();
+    while (next && next->IsContent()) next = next->NextSibling();
+    if (drop && (*drop == u"drop" || *drop == u"margin") && next && El(*next) == elP) {
+      cur_.InPar = false;
+      return;
+    }
+  }
+  SetRunFormat(RunFormat(Child(pPr, elRPr), cur_.ParBase));
   if (sectPr && cur_.Out == main_) {
     TSection& s = *doc_.Sections.back();
     ReadSection(sectPr, s);

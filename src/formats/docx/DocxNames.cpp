@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, kElementCount - 1> kElements = {
     "autoHyphenation", "b", "bookmarkEnd", "bookmarkStart", "br", "caps", "col", "color", "cols", "cr",
     "defaultTabStop", "del", "doNotHyphenateCaps", "docDefaults", "drawing", "dstrike", "emboss", "endnotePr",
     "endnoteRef", "endnoteReference", "evenAndOddHeaders", "fldChar", "fldSimple", "footerReference",
-    "footnotePr", "footnoteRef", "footnoteReference", "headerReference", "highlight", "hyperlink",
+    "footnotePr", "footnoteRef", "footnoteReference", "framePr", "headerReference", "highlight", "hyperlink",
     "hyphenationZone", "i", "imprint", "ind", "instrText", "isLgl", "jc", "keepLines", "keepNext", "kerning",
     "lang", "lvl", "lvlJc", "lvlPicBulletId", "lvlRestart", "lvlText", "mirrorMargins", "moveFrom", "noBreakHyphen",
     "noEndnote", "noProof", "numFmt", "numPr", "numRestart", "numStart", "numStyleLink", "object", "outline",

@@ -18,7 +18,7 @@ enum TElement : uint8_t {
   elAutoHyphenation, elB, elBookmarkEnd, elBookmarkStart, elBr, elCaps, elCol, elColor, elCols, elCr,
   elDefaultTabStop, elDel, elDoNotHyphenateCaps, elDocDefaults, elDrawing, elDstrike, elEmboss, elEndnotePr,
   elEndnoteRef, elEndnoteReference, elEvenAndOddHeaders, elFldChar, elFldSimple, elFooterReference,
-  elFootnotePr, elFootnoteRef, elFootnoteReference, elHeaderReference, elHighlight, elHyperlink,
+  elFootnotePr, elFootnoteRef, elFootnoteReference, elFramePr, elHeaderReference, elHighlight, elHyperlink,
   elHyphenationZone, elI, elImprint, elInd, elInstrText, elIsLgl, elJc, elKeepLines, elKeepNext, elKerning,
   elLang, elLvl, elLvlJc, elLvlPicBulletId, elLvlRestart, elLvlText, elMirrorMargins, elMoveFrom, elNoBreakHyphen,
   elNoEndnote, elNoProof, elNumFmt, elNumPr, elNumRestart, elNumStart, elNumStyleLink, elObject, elOutline,

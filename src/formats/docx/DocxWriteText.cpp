@@ -87,8 +87,8 @@ void TDocxWriter::Paragraphs(TXML& parent, int32_t first, int32_t last, int32_t 
   if (!openFields_.empty()) {
     TXML* par = const_cast<TXML*>(parent.LastChild());
     if (!par || !par->IsW("p")) par = &parent.AddWChild("p");
-    TXML& run = par->AddWChild("r");
-    for (size_t i = 0; i < openFields_.size(); ++i) run.AddWChild("fldChar").AddWAttr("fldCharType", "end");
+    for (size_t i = 0; i < openFields_.size(); ++i)
+      par->AddWChild("r").AddWChild("fldChar").AddWAttr("fldCharType", "end");
   }
   openFields_ = std::move(saved);
 }
@@ -100,6 +100,15 @@ TXML& TDocxWriter::RunFor(TParOut& o, const TCharFormat& f) {
   RunProps(*o.Run, f, o.Base);
   o.RunFormat = f;
   return *o.Run;
+}
+
+// Field characters and codes each get a run of their own, as other readers
+// expect; some lose track of a field whose parts share a run with text.
+TXML& TDocxWriter::MarkRun(TParOut& o, const TCharFormat& f) {
+  EndRun(o);
+  TXML& run = o.Par->AddWChild("r");
+  RunProps(run, f, o.Base);
+  return run;
 }
 
 void TDocxWriter::FlushText(TParOut& o) {
@@ -231,12 +240,10 @@ void TDocxWriter::RangeStart(TParOut& o, uint32_t handle, const TCharFormat& f) 
   if (!r) return;
   switch (r->Kind) {
     case rkField: {
-      TXML& run = RunFor(o, f);
-      FlushText(o);
       openFields_.push_back(handle);
-      run.AddWChild("fldChar").AddWAttr("fldCharType", "begin");
-      run.AddWChild("instrText").SetText(std::string_view(" " + r->Text + " "));
-      run.AddWChild("fldChar").AddWAttr("fldCharType", "separate");
+      MarkRun(o, f).AddWChild("fldChar").AddWAttr("fldCharType", "begin");
+      MarkRun(o, f).AddWChild("instrText").SetText(std::string_view(" " + r->Text + " "));
+      MarkRun(o, f).AddWChild("fldChar").AddWAttr("fldCharType", "separate");
       break;
     }
     case rkBookmark:
@@ -258,9 +265,7 @@ void TDocxWriter::RangeEnd(TParOut& o, uint32_t handle, const TCharFormat& f) {
       auto open = std::find(openFields_.begin(), openFields_.end(), handle);
       if (open == openFields_.end()) break;
       openFields_.erase(open);
-      TXML& run = RunFor(o, f);
-      FlushText(o);
-      run.AddWChild("fldChar").AddWAttr("fldCharType", "end");
+      MarkRun(o, f).AddWChild("fldChar").AddWAttr("fldCharType", "end");
       break;
     }
     case rkBookmark:

@@ -83,6 +83,7 @@ class TDocxWriter {
   void Paragraphs(TXML& parent, int32_t first, int32_t last, int32_t fromChar, int32_t toChar, bool notes);
   void Paragraph(TXML& parent, TPar& p, int32_t from, int32_t to, bool notes);
   TXML& RunFor(TParOut& o, const TCharFormat& f);
+  TXML& MarkRun(TParOut& o, const TCharFormat& f);
   void FlushText(TParOut& o);
   void EndRun(TParOut& o);
   void RangeStart(TParOut& o, uint32_t handle, const TCharFormat& f);

@@ -261,6 +261,40 @@ TEST(DocxRead, Text) {
   EXPECT_NE(FontManager().Name(par.FormatAt(16).Font), "Wingdings");
 }
 
+TEST(DocxRead, DroppedCapitals) {
+  // Without frames a dropped capital begins the paragraph that follows it.
+  struct TCase {
+    const char* DropCap;
+    const char* After;  // what follows the capital's paragraph
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"drop", "<w:p><w:r><w:t>rop</w:t></w:r></w:p>", "Drop"},
+      {"margin", "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>rop</w:t></w:r></w:p>", "Drop"},
+      {"none", "<w:p><w:r><w:t>rop</w:t></w:r></w:p>", "D|rop"},
+      // Nothing to begin: the capital stays a paragraph.
+      {"drop", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>rop</w:t></w:r></w:p></w:tc></w:tr></w:tbl>", "D|rop"},
+      {"drop", "", "D"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.DropCap) + " " + c.After);
+    TTestPackage p;
+    p.Body = std::string("<w:p><w:pPr><w:framePr w:dropCap=\"") + c.DropCap +
+             "\" w:lines=\"3\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"96\"/></w:rPr><w:t>D</w:t></w:r></w:p>" + c.After;
+    auto doc = ReadPackage(p);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(MainText(*doc), c.Text);
+    EXPECT_EQ(doc->Par(0)->FormatAt(0).Size, 96);
+  }
+  // The paragraph takes the format of the one that follows the capital.
+  TTestPackage p;
+  p.Body = "<w:p><w:pPr><w:framePr w:dropCap=\"drop\"/></w:pPr><w:r><w:t>D</w:t></w:r></w:p>"
+           "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>rop</w:t></w:r></w:p>";
+  auto doc = ReadPackage(p);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Par(0)->Format.Alignment, 1);
+}
+
 TEST(DocxRead, Fields) {
   TTestPackage p;
   p.Rels = "<Relationship Id=\"rL\" Type=\"x/hyperlink\" Target=\"http://example.com/a b\" TargetMode=\"External\"/>";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <regex>
 
 #include "formats/Driver.h"
 #include "formats/docx/DocxTestSupport.h"
@@ -287,6 +288,13 @@ TEST(DocxWrite, RangesKeepFieldsBalanced) {
     std::string body = Member(m, "word/document.xml");
     EXPECT_EQ(count(body, "fldCharType=\"begin\""), c.begins) << c.text;
     EXPECT_EQ(count(body, "fldCharType=\"end\""), c.begins) << c.text;
+    // Field characters and codes stand alone in their runs.
+    std::regex run("<w:r>(?:<w:rPr>.*?</w:rPr>)?(.*?)</w:r>");
+    for (auto r = std::sregex_iterator(body.begin(), body.end(), run); r != std::sregex_iterator(); ++r) {
+      std::string inner = (*r)[1];
+      if (inner.find("fldChar") != std::string::npos || inner.find("instrText") != std::string::npos)
+        EXPECT_EQ(count(inner, "<w:"), 1u) << inner;
+    }
     auto back = ReadPackage(m);
     ASSERT_TRUE(back);
     std::string text = MainText(*back);

@@ -6,7 +6,8 @@
 #   is at least MIN_SHARE;
 # - DOCX -> DOCX -> DOCX keeps the text of the original;
 # - every part we write is well-formed XML and every package lists with unzip -t;
-# - every file cut at 6 points opens or fails with a message.
+# - every file cut at 6 points opens or fails with a message;
+# - RTF -> DOCX -> RTF keeps the text of each corpus RTF (when RTF is built in).
 set -euo pipefail
 korvelin=$1
 corpus=$2
@@ -72,3 +73,20 @@ opened=$(ls "$T/cutout" | wc -l)
 failed=$(grep -c '^korvelin: cannot convert' "$T/stderr" || true)
 [[ $((opened + failed)) -eq $cuts ]] || fail "$cuts cut files: $opened opened, $failed failed with a message"
 echo "cut: $cuts files, $opened opened, $failed failed with a message"
+
+# RTF -> DOCX -> RTF, once the program writes RTF.
+rtfs=("$corpus"/docs/rtf/*.rtf)
+: >"$T/stderr"
+convert rtf --outdir "$T/probe" "${docs[0]}"
+if [[ ${#rtfs[@]} -eq 0 || -z $(ls "$T/probe") ]]; then
+  echo "rtf: no RTF written: skipped"
+  exit 0
+fi
+convert txt --outdir "$T/rtxt" "${rtfs[@]}"
+convert docx --outdir "$T/rd" "${rtfs[@]}"
+convert rtf --outdir "$T/rr" "$T"/rd/*.docx
+convert txt --outdir "$T/rrtxt" "$T"/rr/*.rtf
+for f in "$T"/rtxt/*.txt; do
+  cmp -s "$f" "$T/rrtxt/$(basename "$f")" || fail "text changed by RTF -> DOCX -> RTF: $(basename "$f")"
+done
+echo "rtf: $(ls "$T/rtxt" | wc -l) files keep their text through DOCX"
