@@ -1177,7 +1177,9 @@ void TWriter::Story(int32_t first, int32_t last, bool lastMark) {
   PlainState();
   for (int32_t i = first; i <= last; ++i) {
     TPar& p = *doc_.Par(i);
-    Paragraph(p, 0, p.CharCount(), i < last || lastMark, i < last ? doc_.Par(i + 1) : nullptr);
+    // An empty last paragraph keeps its mark: a reader drops an unfinished empty one.
+    bool mark = i < last || lastMark || p.CharCount() <= 1;
+    Paragraph(p, 0, p.CharCount(), mark, i < last ? doc_.Par(i + 1) : nullptr);
   }
   if (groupOpen_) o_.Close();
   groupOpen_ = savedGroup;
@@ -1211,6 +1213,8 @@ void TWriter::NoteText(const TField& ref) {
 // Fields whose end stands before the first character of the next paragraph
 // close before this paragraph's mark: a reader puts such an end there.
 void TWriter::CloseFieldsEndingAt(const TPar& next) {
+  // An empty paragraph closes them after its own mark (see Paragraph).
+  if (next.CharCount() <= 1) return;
   const uint8_t* d = next.Content.Data();
   size_t n = next.Content.Size();
   for (size_t at = 0; at + kTagSize <= n && d[at] == 0; at += kTagSize) {
@@ -1263,6 +1267,12 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
   ++fmtStamp_;
   int32_t ci = 0;
   int32_t count = p.CharCount();
+  // A field that was open before an empty paragraph and ends in it closes
+  // after its mark: a reader puts an end at the start of a paragraph before the
+  // mark of the one before.
+  size_t openBefore = openFields_.size();
+  bool deferEnds = count == 1 && p.EndChar() == scParMark && mark && from == 0 && to >= count;
+  std::vector<uint32_t> deferred;
   for (size_t i = 0; i < items.size(); ++i) {
     const TItem& it = items[i];
     if (it.IsTag && IsFormatTag(it.Kind)) {
@@ -1282,6 +1292,10 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
         case rkField:
           if (start) {
             if (ci < to) FieldStart(*f, items, i, fmt);
+          } else if (deferEnds && deferred.size() < openFields_.size() &&
+                     openFields_.size() - deferred.size() <= openBefore &&
+                     openFields_[openFields_.size() - 1 - deferred.size()].Handle == f->Handle()) {
+            deferred.push_back(f->Handle());
           } else {
             FieldEnd(f->Handle());
           }
@@ -1334,6 +1348,8 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
           }
           if (next && !openFields_.empty()) CloseFieldsEndingAt(*next);
           Par();
+          for (uint32_t h : deferred) FieldEnd(h);
+          deferred.clear();
         } else {
           Special(uint8_t(it.Value));
         }
@@ -1372,6 +1388,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
       default: break;
     }
   }
+  for (uint32_t h : deferred) FieldEnd(h);
   if (groupOpen_) {
     o_.Close();
     SetOut(groupSaved_);
