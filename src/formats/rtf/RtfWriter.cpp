@@ -1439,6 +1439,9 @@ void TWriter::Body() {
   PlainState();
   if (!compact_) o_.Line();
   for (int32_t i = firstPar; i <= lastPar; ++i) {
+    // Paragraphs lie all over the heap: fetch the next ones while this one is written.
+    if (i + 8 <= lastPar) __builtin_prefetch(doc_.Par(i + 8));
+    if (i + 4 <= lastPar) __builtin_prefetch(doc_.Par(i + 4)->Content.Data());
     TPar& p = *doc_.Par(i);
     int32_t from = i == range.Start.Par ? range.Start.Char : 0;
     int32_t to = i == range.End.Par ? std::min(range.End.Char, p.CharCount()) : p.CharCount();
