@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Convert.h"
+#include "app/StatisticsCommand.h"
 #include "shell/Application.h"
 #include "shell/Version.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--convert-to") return RunConvert(args);
+    if (a == "--statistics") return RunStatistics(argc, argv, args);
   }
   return RunGui(argc, argv);
 }

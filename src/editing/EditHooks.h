@@ -1,12 +1,13 @@
 #pragma once
-// Calls into parts of the program built on top of editing (automatic lists,
-// fields); each does nothing until its owner installs it.
+// Calls that parts of the program may take over (tests count them); without
+// one installed the default work is done.
 #include <functional>
 
 class TDoc;
 
 struct TEditHooks {
-  // Automatic lists: number the list paragraphs again.
+  // Automatic lists: number the list paragraphs again (default: the model's
+  // renumbering, with the changed paragraphs laid out again).
   std::function<void(TDoc&)> RenumberLists;
 };
 

@@ -141,12 +141,11 @@ bool EndsNote(const TDoc& doc, int32_t par) {
   if (story != stFootnotes && story != stEndnotes) return false;
   const TPar& p = *doc.Par(par);
   if (par == doc.StoryLast(story)) return true;
+  // A note's text range ends in its last paragraph, before or after the mark.
   TStreamScanner s(p.Content);
   TStreamItem it;
-  bool afterMark = false;
   while (s.Next(it)) {
-    if (it.IsTag && it.Kind == tkSpecial && it.Value == scParMark) afterMark = true;
-    if (afterMark && it.IsTag && it.Kind == tkRangeEnd) {
+    if (it.IsTag && it.Kind == tkRangeEnd) {
       const TField* f = FieldOf(it.Value);
       if (f && f->Kind == rkNoteText) return true;
     }

@@ -78,6 +78,11 @@ void AddSubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub) {
   if (op) op->Add(std::move(sub));
 }
 
+void ApplySubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub) {
+  sub->Redo();
+  AddSubOperation(doc, std::move(sub));
+}
+
 void TUndoHistory::Push(std::unique_ptr<TOperation> op) { stack_.push_back(std::move(op)); }
 
 std::unique_ptr<TOperation> TUndoHistory::Pop() {
@@ -153,6 +158,7 @@ void TUndoHistory::RefreshIfCaretAbove(TPostActions& pa) {
 void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
   TDocView* view = DocViewOf(*doc_);
   bool progress = view && showProgress && op.Large();
+  op.RestoreFieldResults(false);
   if (progress) view->StartProgress(Format("Undoing %s ...", std::string(op.Name())), int32_t(op.SubOperations.size()));
   for (size_t i = op.SubOperations.size(); i-- > 0;) {
     TCaretKeeper keep(*doc_);
@@ -170,6 +176,7 @@ void TUndoHistory::RunBackward(TOperation& op, bool showProgress) {
 void TUndoHistory::RunForward(TOperation& op, bool showProgress) {
   TDocView* view = DocViewOf(*doc_);
   bool progress = view && showProgress && op.Large();
+  op.RestoreFieldResults(true);
   if (progress) view->StartProgress(Format("Redoing %s ...", std::string(op.Name())), int32_t(op.SubOperations.size()));
   for (auto& sub : op.SubOperations) {
     TCaretKeeper keep(*doc_);

@@ -28,6 +28,9 @@ class TUndoHistory : public TDocPart {
   // Markers of the operation being performed.
   int NameOverride = -1;
   bool FullRepaint = false;
+  // Fields the action made; a follow-up operation computes their results.
+  std::vector<uint32_t> NewFields;
+  std::vector<uint32_t> FollowUpFields;  // those being computed
   // Objects named by tags in the text that no list of the document takes.
   std::vector<std::unique_ptr<THandleObject>> Parked;
 
@@ -80,6 +83,8 @@ TUndoHistory* FindHistory(int32_t docSerial);
 // Adds a sub-operation to the document's current operation; with none being
 // recorded the step is not kept.
 void AddSubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub);
+// Applies a sub-operation (its first Redo), then adds it.
+void ApplySubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub);
 bool Recording(TDoc& doc);
 
 // Captions of the Undo and Redo menu items.

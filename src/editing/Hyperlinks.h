@@ -6,13 +6,7 @@
 #include <vector>
 
 #include "model/Document.h"
-
-struct THyperlinkCode {
-  std::string Target, Bookmark, Tip;
-};
-// Reads "HYPERLINK "target" \l "bookmark" \o "tip"".
-THyperlinkCode ParseHyperlink(std::string_view instruction);
-std::string ComposeHyperlink(const THyperlinkCode& code);
+#include "model/FieldCode.h"
 
 // A hyperlink around a position whose address (with "#" and its bookmark)
 // equals its shown text.

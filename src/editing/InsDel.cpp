@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "base/Errors.h"
+#include "editing/EditHooks.h"
 #include "editing/History.h"
 #include "editing/PostActions.h"
 #include "model/Fields.h"
+#include "model/Objects.h"
 #include "model/Sections.h"
 #include "model/Tags.h"
 
@@ -128,6 +130,15 @@ TMemory BuildStream(TDoc& doc, const TPosition& s, const TPosition& e) {
   }
   return out;
 }
+// List numbers change when paragraphs come or go, or when a list paragraph
+// gains or loses its only characters besides the mark.
+bool ListsAffected(const TDoc& doc, int32_t par, int32_t separators) {
+  if (doc.AutoLists.empty()) return false;
+  if (separators > 0) return true;
+  if (par < 0 || par >= doc.ParCount()) return false;
+  const TPar& p = *doc.Par(par);
+  return p.Format.AutoList != 0 && (p.CharCount() <= 2 || (p.CharCount() > 1) != bool(p.NumberPar));
+}
 }  // namespace
 
 TObjectHome* SetObjectHome(TObjectHome* home) {
@@ -162,8 +173,17 @@ TInsDelOperation::TInsDelOperation(TDoc& doc, const TPosition& start, const TPos
     : TSubOperation(doc), Inserted(true), Start(start), End(end), Separators(end.Par - start.Par), Story(story),
       OwnsObjects(ownsObjects) {}
 
-// Removed text owns what its tags name; the document no longer lists it.
-TInsDelOperation::~TInsDelOperation() = default;
+// Removed text owns what its tags name: sections and range objects in its
+// fragment, pictures and OLE objects in the document's object list.
+TInsDelOperation::~TInsDelOperation() {
+  if (Inserted || !OwnsObjects || !Doc || !Doc->Objects || Fragment.Stream.Empty()) return;
+  try {
+    for (const TFragmentPiece& piece : SplitFragment(Fragment.Stream))
+      FreeStreamObjects(*Doc, std::span<const uint8_t>(Fragment.Stream.Data() + piece.Offset, piece.Length));
+  } catch (const TDataError&) {
+    // A stream that cannot be read names nothing that can be freed safely.
+  }
+}
 
 void TInsDelOperation::Undo() {
   if (Inserted)
@@ -235,6 +255,7 @@ void TInsDelOperation::Insert() {
   Inserted = true;
   if (Story == stMain && (n > 0 || breaks)) doc.UpdateSectionRanges();
   InvalidateLayout(doc, at);
+  if (ListsAffected(doc, at, n)) RenumberLists(doc);
 }
 
 void TInsDelOperation::Remove() {
@@ -281,4 +302,5 @@ void TInsDelOperation::Remove() {
   Inserted = false;
   if (Story == stMain && (n > 0 || breaks)) doc.UpdateSectionRanges();
   InvalidateLayout(doc, std::min(s.Par, doc.ParCount() - 1));
+  if (ListsAffected(doc, std::min(s.Par, doc.ParCount() - 1), n)) RenumberLists(doc);
 }

@@ -1,5 +1,7 @@
 #include "editing/ListOps.h"
 
+#include <algorithm>
+
 #include "base/Errors.h"
 #include "editing/EditHooks.h"
 #include "editing/History.h"
@@ -32,6 +34,20 @@ void TFormatAutoListOperation::Undo() {
   SwapListContents(*list, *Definition);
   RenumberLists(*Doc);
   InvalidateLayout(*Doc, 0);
+}
+
+void TInsDelListOperation::Undo() {
+  TDoc& doc = *Doc;
+  if (Owned) {
+    doc.AutoLists.push_back(std::move(Owned));
+  } else {
+    auto it = std::find_if(doc.AutoLists.begin(), doc.AutoLists.end(),
+                           [&](const auto& l) { return l && l->Handle() == List; });
+    if (it == doc.AutoLists.end()) throw TError("No such list - TInsDelListOperation.Undo");
+    Owned = std::move(*it);
+    doc.AutoLists.erase(it);
+  }
+  RenumberLists(doc);
 }
 
 TFormatStyleListOperation::TFormatStyleListOperation(TDoc& doc, std::unique_ptr<TStyleList> sheet,

@@ -32,6 +32,20 @@ class TFormatAutoListOperation : public TSubOperation {
 // Exchanges everything but the handles of two lists.
 void SwapListContents(TAutoList& a, TAutoList& b);
 
+// A list of the document that toggles between present and absent (owned here
+// while absent).
+class TInsDelListOperation : public TSubOperation {
+ public:
+  // Absent: `list` joins the document when first run.
+  TInsDelListOperation(TDoc& doc, std::unique_ptr<TAutoList> list)
+      : TSubOperation(doc), List(list->Handle()), Owned(std::move(list)) {}
+  // Present: the list leaves the document when first run.
+  TInsDelListOperation(TDoc& doc, uint32_t list) : TSubOperation(doc), List(list) {}
+  void Undo() override;
+  uint32_t List;
+  std::unique_ptr<TAutoList> Owned;
+};
+
 // What changed between two style sheets.
 struct TFormatStyleListInfo {
   std::vector<int32_t> Deleted;   // indexes in the old sheet

@@ -1,5 +1,6 @@
 #include "editing/Operation.h"
 
+#include "editing/FieldActions.h"
 #include "model/Document.h"
 
 namespace {
@@ -32,6 +33,20 @@ TOperation::TOperation(TDoc& doc, int kind)
     : SerialNumber(++g_serial), Doc(&doc), Kind(uint8_t(kind)) {
   SelectionBefore = doc.Selection;
   CaretBefore = doc.Caret;
+  if (doc.HeaderFooterEditing >= 0) TakeFieldResults(true);
+}
+
+void TOperation::TakeFieldResults(bool before) {
+  auto results = std::make_unique<std::vector<std::u16string>>();
+  uint32_t context = 0;
+  if (!TakeHeaderFieldResults(*Doc, context, *results)) results.reset();
+  (before ? FieldResultsBefore : FieldResultsAfter) = std::move(results);
+  (before ? FieldContextBefore : FieldContextAfter) = context;
+}
+
+void TOperation::RestoreFieldResults(bool before) {
+  const auto& results = before ? FieldResultsBefore : FieldResultsAfter;
+  if (results) RestoreHeaderFieldResults(*Doc, before ? FieldContextBefore : FieldContextAfter, *results);
 }
 
 // Sub-operations go newest first: a later step may own what an earlier one

@@ -84,6 +84,10 @@ class TOperation {
   bool Large() const { return SubOperations.size() > 49; }
   std::string_view Name() const { return OperationName(Kind); }
   void Add(std::unique_ptr<TSubOperation> sub) { SubOperations.push_back(std::move(sub)); }
+  // The page-field results of the header or footer being edited, kept before
+  // and after the step, and put back before it is undone or redone.
+  void TakeFieldResults(bool before);
+  void RestoreFieldResults(bool before);
 };
 
 // Serial number the next operation will get.

@@ -6,6 +6,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "editing/EditHooks.h"
 #include "editing/InsDel.h"
 #include "editing/PostActions.h"
 
@@ -20,6 +21,8 @@ void AfterParagraphsMoved(TDoc& doc, int32_t from, bool mainStory) {
   doc.RenumberFrom(from);
   if (mainStory) doc.UpdateSectionRanges();
   InvalidateLayout(doc, std::clamp(from, 0, doc.ParCount() - 1));
+  // List numbers follow the order of the paragraphs.
+  if (!doc.AutoLists.empty()) RenumberLists(doc);
 }
 
 // Moves the text of [start, end) to `dest` (a position before the text is

@@ -9,12 +9,19 @@
 #include "editing/CurrentFormat.h"
 #include "editing/EditOptions.h"
 #include "editing/Editor.h"
+#include "editing/FieldActions.h"
+#include "editing/FieldOps.h"
 #include "editing/FormatOps.h"
 #include "editing/History.h"
+#include "editing/ListActions.h"
+#include "editing/PictureActions.h"
 #include "editing/PostActions.h"
+#include "editing/SectionActions.h"
 #include "editing/SectionOps.h"
 #include "editing/StyleActions.h"
+#include "editing/TocActions.h"
 #include "editing/Words.h"
+#include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
 #include "model/Styles.h"
@@ -42,6 +49,9 @@ int32_t IntOr(const TActionArgs& args, int index, int32_t fallback) {
   const int32_t* v = Maybe<int32_t>(args, index);
   return v ? *v : fallback;
 }
+
+// Action 40's argument for the fields the action before made.
+constexpr int32_t kFollowUpFields = -1;
 
 [[noreturn]] void NotAvailable(int action, const TActionArgs& args) {
   throw TNotAvailable(Format("The \"%s\" action (%d) is not available yet - TDoc.PerformOperation",
@@ -189,7 +199,15 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
                              IntOr(args, 2, -1));
       return;
     case acUpdateStyle: UpdateStyleAction(doc, IntOr(args, 0, -1)); return;
-    case acInsertFragment: InsertTextAtCaret(doc, TakeFragment(args, action, 0), uint32_t(IntOr(args, 1, 0))); return;
+    case acInsertFragment: {
+      const int32_t kind = IntOr(args, 2, -1);
+      if (kind >= 0 && kind < kOperationKindCount) SetOperationNameOverride(doc, kind);
+      if (IntOr(args, 3, 0))
+        InsertIntoEveryRange(doc, TakeFragment(args, action, 0), uint32_t(IntOr(args, 1, 0)));
+      else
+        InsertTextAtCaret(doc, TakeFragment(args, action, 0), uint32_t(IntOr(args, 1, 0)));
+      return;
+    }
     case acInsertText: {
       const uint32_t options = uint32_t(IntOr(args, 1, 0));
       if (const auto* text = Maybe<std::string_view>(args, 0)) {
@@ -229,6 +247,138 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       return;
     }
     case acInsertSymbol: InsertSymbol(doc, args); return;
+    case acPageSettings: {
+      const TPageBlock* block = Need<const TPageBlock*>(args, action, 0);
+      if (!block) BadArgument(action, 0);
+      const TRange* r = Maybe<TRange>(args, 1);
+      ChangePageSettingsAction(doc, *block, r ? SectionsOfRange(doc, *r) : SelectedSections(doc));
+      return;
+    }
+    case acFormatSections:
+    case acFormatSections2: {
+      const TSectionSettings* settings = Need<const TSectionSettings*>(args, action, 0);
+      if (!settings) BadArgument(action, 0);
+      std::vector<int32_t> sections;
+      if (action == acFormatSections2) {
+        for (size_t i = 0; i < doc.Sections.size(); ++i) sections.push_back(int32_t(i));
+      } else if (const TRange* r = Maybe<TRange>(args, 1)) {
+        sections = SectionsOfRange(doc, *r);
+      } else {
+        sections = SelectedSections(doc);
+      }
+      FormatSectionsAction(doc, *settings, sections);
+      return;
+    }
+    case acAddBookmark:
+      AddBookmarkAction(doc, Need<std::string_view>(args, action, 0), Maybe<TRange>(args, 1));
+      return;
+    case acRemoveBookmark: RemoveBookmarkAction(doc, Need<std::string_view>(args, action, 0)); return;
+    case acRangeChange: {
+      const int32_t field = Need<int32_t>(args, action, 0);
+      const int32_t letter = Need<int32_t>(args, action, 1);
+      const std::string_view text = Need<std::string_view>(args, action, 2);
+      TField* f = FieldOf(uint32_t(field));
+      if (!f || std::find_if(doc.Ranges.begin(), doc.Ranges.end(), [&](const auto& r) { return r.get() == f; }) ==
+                    doc.Ranges.end())
+        BadArgument(action, 0);
+      if (FieldProperty(*f, char(letter)) == text) return;
+      auto op = std::make_unique<TChangeFieldPropsOperation>(doc, uint32_t(field), char(letter), std::string(text));
+      op->Redo();
+      AddSubOperation(doc, std::move(op));
+      return;
+    }
+    case acHyperlink: {
+      const THyperlinkCode* code = Need<const THyperlinkCode*>(args, action, 0);
+      if (!code) BadArgument(action, 0);
+      const std::string_view* shown = Maybe<std::string_view>(args, 1);
+      InsertHyperlinkAction(doc, *code, shown ? *shown : std::string_view());
+      return;
+    }
+    case acDeactivateHyperlinks: DeactivateHyperlinksAction(doc); return;
+    case acHyperlink2:
+    case acHyperlink3: {
+      const THyperlinkCode* code = Need<const THyperlinkCode*>(args, action, 0);
+      if (!code) BadArgument(action, 0);
+      EditHyperlinksAction(doc, *code, action == acHyperlink3);
+      return;
+    }
+    case acTableOfContents: {
+      const TTocOptions* options = Need<const TTocOptions*>(args, action, 0);
+      if (!options) BadArgument(action, 0);
+      TableOfContentsAction(doc, *options);
+      return;
+    }
+    case acRemoveFields:
+    case acRemoveFields2: RemoveFieldsAction(doc, Maybe<TRange>(args, 0)); return;
+    case acInsertField: InsertFieldAction(doc, Need<std::string_view>(args, action, 0)); return;
+    case acUpdateFields: {
+      const int32_t* field = Maybe<int32_t>(args, 0);
+      if (field && *field == kFollowUpFields) {
+        for (uint32_t made : HistoryOf(doc).FollowUpFields)
+          if (FieldOf(made)) UpdateFields(doc, nullptr, made);
+        // The caret standing at a field just inserted goes behind its result.
+        TFieldSpan s;
+        if (HistoryOf(doc).FollowUpFields.size() == 1 && FindFieldSpan(doc, HistoryOf(doc).FollowUpFields[0], s) &&
+            s.Start.Par == doc.Caret.Par && s.Start.Char == doc.Caret.Char)
+          SetPostCaret(doc, s.End);
+        return;
+      }
+      UpdateFieldsAction(doc, Maybe<TRange>(args, 0), field ? uint32_t(*field) : 0);
+      return;
+    }
+    case acUpdateFields2: UpdateFields(doc, nullptr); return;
+    case acSameAsPrevious:
+      SameAsPreviousAction(doc, Need<int32_t>(args, action, 0), uint32_t(IntOr(args, 1, (1 << kHeaderFooterSlots) - 1)));
+      return;
+    case acPageNumbers:
+      if (const auto* options = Maybe<const TPageNumberOptions*>(args, 0)) {
+        if (!*options) BadArgument(action, 0);
+        InsertPageNumbersStage(doc, **options, Need<int32_t>(args, action, 1));
+      } else {
+        PageNumberFormatAction(doc, Need<int32_t>(args, action, 0), Need<int32_t>(args, action, 1));
+      }
+      return;
+    case acNotes: {
+      const std::string_view* mark = Maybe<std::string_view>(args, 1);
+      InsertNoteAction(doc, Need<int32_t>(args, action, 0) != 0, mark ? *mark : std::string_view());
+      return;
+    }
+    case acNotes2:
+      if (const auto* footnotes = Maybe<const TNoteSettings*>(args, 0)) {
+        const TNoteSettings* endnotes = Need<const TNoteSettings*>(args, action, 1);
+        std::vector<int32_t> sections = SelectedSections(doc);
+        if (IntOr(args, 2, 0)) {
+          sections.clear();
+          for (size_t i = 0; i < doc.Sections.size(); ++i) sections.push_back(int32_t(i));
+        }
+        FormatNotesAction(doc, *footnotes, endnotes, sections);
+      } else {
+        ConvertNotesAction(doc, Need<int32_t>(args, action, 0));
+      }
+      return;
+    case acStepIndent: {
+      const int32_t kind = Need<int32_t>(args, action, 0);
+      if (kind != 6 && kind != 7) NotAvailable(action, args);
+      ListLevelAction(doc, kind == 6);
+      return;
+    }
+    case acLists: ApplyListAction(doc, uint32_t(Need<int32_t>(args, action, 0))); return;
+    case acRemoveLists: RemoveListsAction(doc); return;
+    case acDeleteList: DeleteListAction(doc, uint32_t(Need<int32_t>(args, action, 0))); return;
+    case acNewList: {
+      const TAutoList* definition = Need<const TAutoList*>(args, action, 0);
+      if (!definition) BadArgument(action, 0);
+      NewListAction(doc, *definition);
+      return;
+    }
+    case acNumbersToText: NumbersToTextAction(doc, uint32_t(Need<int32_t>(args, action, 0))); return;
+    case acGrowListNumbers: GrowListNumbersAction(doc, Need<int32_t>(args, action, 0) != 0); return;
+    case acChangeList: {
+      const TAutoList* definition = Need<const TAutoList*>(args, action, 1);
+      if (!definition) BadArgument(action, 1);
+      ChangeListAction(doc, uint32_t(Need<int32_t>(args, action, 0)), *definition);
+      return;
+    }
     default: NotAvailable(action, args);
   }
 }
@@ -270,6 +420,7 @@ void PerformOperation(TDoc& doc, int action, const TActionArgs& args) {
   doc.StartCriticalAction();
   history.NameOverride = -1;
   history.FullRepaint = false;
+  history.NewFields.clear();
   TDocPostActions& post = PostActionsOf(doc);
   post.Reset(doc);
   RefreshCurrentFormat(doc);
@@ -298,6 +449,7 @@ void PerformOperation(TDoc& doc, int action, const TActionArgs& args) {
     op.reset();
     post.Reset(doc);
   } else {
+    if (doc.HeaderFooterEditing >= 0) op->TakeFieldResults(false);
     const bool noScroll = action == acPageSettings || action == acShrinkPageCount || action == acUpdateStyle;
     if (noScroll) doc.PushSetFlag(dfNoScroll);
     try {
@@ -315,6 +467,21 @@ void PerformOperation(TDoc& doc, int action, const TActionArgs& args) {
   doc.FinishCriticalAction();
   history.NameOverride = -1;
   history.FullRepaint = false;
+  std::vector<uint32_t> made = std::move(history.NewFields);
+  history.NewFields.clear();
+  // New fields get their results in a follow-up step undone with the command.
+  if (!made.empty() && !doc.Hidden() && action != acUpdateFields && history.LastSerial() != 0) {
+    const int32_t last = history.LastSerial();
+    history.FollowUpFields = std::move(made);
+    try {
+      PerformOperation(doc, acUpdateFields, TActionArgs(int32_t(kFollowUpFields)));
+    } catch (...) {
+      history.FollowUpFields.clear();
+      throw;
+    }
+    history.FollowUpFields.clear();
+    if (history.LastSerial() != last && history.Last()) history.Last()->Chained = true;
+  }
   if (view) view->RefreshCommands();
 }
 

@@ -22,33 +22,73 @@ enum TAction : int {
   acTableOfContents = 37, acRemoveFields = 38, acInsertField = 39, acUpdateFields = 40,
   acRemoveFields2 = 41, acChangeSectionBreak = 42, acSameAsPrevious = 43, acFormatSections2 = 44,
   acInsertSymbol = 45, acPageNumbers = 46, acEnvelope = 47, acHyphenation = 48, acUpdateFields2 = 49,
-  acLists = 50, acReduceColors = 55, acNotes = 58, acNotes2 = 59,
+  acLists = 50, acRemoveLists = 51, acDeleteList = 52, acNewList = 53, acNumbersToText = 54, acReduceColors = 55,
+  acGrowListNumbers = 56, acChangeList = 57, acNotes = 58, acNotes2 = 59,
   kActionCount = 60
 };
 
 class TStyleList;
+class TAutoList;
 struct TFormatStyleListInfo;
+struct TPageBlock;
+struct TSectionSettings;
+struct TNoteSettings;
+struct TPageNumberOptions;
+struct THyperlinkCode;
+struct TTocOptions;
 
 // One argument of an action.
 using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, const TCharFormat*, const TParFormat*,
                                 TFragment*, std::string_view, std::u16string_view, TStyleList*,
-                                const TFormatStyleListInfo*>;
+                                const TFormatStyleListInfo*, const TPageBlock*, const TSectionSettings*,
+                                const TNoteSettings*, const TPageNumberOptions*, const THyperlinkCode*,
+                                const TTocOptions*, const TAutoList*>;
 
-// Up to five arguments; their meaning depends on the action:
+// Up to five arguments; their meaning depends on the action (texts are UTF-8):
+//   0  page settings        block (TPageBlock*, kUndefined values not given), [range: its sections]
 //   1  format paragraph     change (TParFormat*), [range]
 //   2  font format          change (TCharFormat*), [range], [option bits], [1: from the language menu]
 //   6  format tabs          default tab width, tab table index (kUndefined: unchanged)
 //   7  reset to style       0 character format, 1 paragraph format
+//   8  step (lists)         6 one level up, 7 one level down
 //   9  apply style          style index
 //   10 style sheet          new sheet (TStyleList*, taken over), change info, [style to apply]
 //   11 update style         [style index; -1 or none: the selection's style]
-//   12 text input           fragment (TFragment*, taken over), [option bits]
+//   12 text input           fragment (TFragment*, taken over), [option bits], [the operation's name (a
+//                           kind; -1 as the table says)], [1: in place of every range of the selection]
 //   13 text input           text (8-bit string_view or UTF-16 u16string_view), [option bits]
 //   15 delete text          [range], [option bits]
 //   16 text input           range, fragment (TFragment*, taken over), [option bits]
 //   25 default language     language
+//   29 format sections      settings (TSectionSettings*), [range: its sections]
+//   30 add bookmark         name, [range]
+//   31 remove bookmark      name
+//   32 range change         range object, property letter, text
+//   33 insert hyperlink     code (THyperlinkCode*), [text to display]
+//   34 deactivate hyperlinks
+//   35 edit hyperlink       code (THyperlinkCode*): the hyperlink at the caret
+//   36 edit hyperlinks      code (THyperlinkCode*): every hyperlink of the selection
+//   37 table of contents    options (TTocOptions*)
+//   38 remove fields        [range]
+//   39 insert field         instruction
+//   40 update fields        [range, or a field's handle]
+//   41 remove fields        [range]
 //   42 section break        paragraph ending the section, break kind
+//   43 same as previous     section index, [slot mask]
+//   44 format sections      settings (TSectionSettings*): every section
 //   45 insert symbol        character (UTF-16 unit), font, [code page of the keyboard layout it was typed on]
+//   46 page numbers         format, start (-1 continues); or options (TPageNumberOptions*), stage 1 or 2
+//   49 update fields        every field of the document
+//   50 apply list           list (handle of a list of the document)
+//   51 remove lists
+//   52 delete list          list
+//   53 new list             definition (TAutoList*)
+//   54 numbers to text      list
+//   56 list number size     1 grow, 0 shrink
+//   57 change list          list, definition (TAutoList*)
+//   58 insert note          1 endnote / 0 footnote, [custom mark]
+//   59 notes                mode (see ConvertNotesAction); or footnote settings (TNoteSettings*, null: as
+//                           they are), endnote settings, [1: every section]
 struct TActionArgs {
   std::array<TActionArg, 5> Items;
   int Count = 0;

@@ -40,4 +40,5 @@ class TFileProbe : public TFormatProbe {
  private:
   const uint8_t* data_;
   size_t size_;
+  int package_ = -2;  // not examined yet
 };

@@ -16,6 +16,8 @@
 #include "base/TempFolder.h"
 #include "formats/Detect.h"
 #include "formats/Templates.h"
+#include "model/AutoLists.h"
+#include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "model/Lists.h"
 #include "model/Sections.h"
@@ -220,6 +222,9 @@ void FinishReading(TReadContext& c) {
   StyleManager().Register(*doc.StyleList);
   RebuildSectionRanges(doc);
   for (int32_t i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Normalize();
+  RenumberDocument(doc);
+  // Results that depend on the clock, the pages or the file are computed anew.
+  MarkAutomaticFields(doc);
   c.Options.ParCount = doc.StoryParCount[stMain];
   // Caret: where the file says, clamped into the main text.
   if (c.CaretPar >= 0) {
@@ -386,6 +391,8 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
   doc.FileName = std::filesystem::absolute(target).lexically_normal();
   doc.FileFormat = format;
   doc.SetModified(false);
+  // The file name, its size and the save date may show in fields.
+  MarkAutomaticFields(doc);
   return srSaved;
 }
 

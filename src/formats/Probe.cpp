@@ -1,7 +1,30 @@
 // Package and compound-file probes for detection.
+#include "base/Errors.h"
 #include "formats/Detect.h"
 #include "formats/FormatCodes.h"
+#include "formats/zip/UnpackedZip.h"
 
-int TFileProbe::PackageFormat() { return -1; }
+int TFileProbe::PackageFormat() {
+  if (package_ != -2) return package_;
+  package_ = -1;
+  if (!data_ || size_ == 0) return package_;
+  try {
+    TUnpackedZip zip(TMemory(data_, size_));
+    TMemory member;
+    if (zip.Read("mimetype", member) && member.View() == "application/vnd.oasis.opendocument.text") {
+      package_ = fcOdt;
+    } else if (zip.Read("[Content_Types].xml", member)) {
+      std::string_view types = member.View();
+      if (types.find("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml") !=
+              std::string_view::npos ||
+          types.find("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml") !=
+              std::string_view::npos)
+        package_ = fcDocx;
+    }
+  } catch (const TDataError&) {
+    // A damaged member: not a package this program reads.
+  }
+  return package_;
+}
 
 bool TFileProbe::IsWordDocument() { return false; }

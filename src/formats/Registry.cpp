@@ -2,6 +2,8 @@
 #include "formats/Driver.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfWriter.h"
+#include "formats/docx/DocxReader.h"
+#include "formats/docx/DocxWriter.h"
 #include "formats/text/TextReader.h"
 #include "formats/text/TextWriter.h"
 
@@ -9,7 +11,7 @@ namespace {
 const TFormatHandlers kHandlers[kFormatCount] = {
     /* rtf  */ {ReadRtf, WriteRtf},
     /* doc  */ {nullptr, nullptr},
-    /* docx */ {nullptr, nullptr},
+    /* docx */ {ReadDocx, WriteDocx},
     /* odt  */ {nullptr, nullptr},
     /* cod  */ {nullptr, nullptr},
     /* wri  */ {nullptr, nullptr},

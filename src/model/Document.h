@@ -115,6 +115,7 @@ class TDoc {
   std::vector<std::unique_ptr<TField>> Ranges;
   std::vector<std::unique_ptr<TAutoList>> AutoLists;
   std::vector<uint32_t> InsertedLists;  // lists brought in by the latest insertion
+  bool FieldsStale = false;  // results of automatic fields may be out of date
   TMemory WorkBlock;
   std::chrono::system_clock::time_point BackupTime;
   TDocWindow* Window = nullptr;

@@ -24,9 +24,14 @@ class TField : public THandleObject {
   bool Endnote = false;    // note marks
   std::string CustomMark;  // note marks with their own mark text
   uint32_t Partner = 0;    // kinds 2 and 3: handle of the other mark
+  // Automatic note references: the current number and the text shown for it.
+  int64_t NoteNumber = 0;
+  std::string NoteMark;
 
   // Kinds that open before and close after other ranges at one position.
   bool IsNoteLike() const { return Kind >= rkNoteText && Kind <= rkKind4; }
+  // A note reference whose mark is the note's number.
+  bool AutomaticNote() const { return Kind == rkNoteRef && CustomMark.empty(); }
 };
 
 inline TField* FieldOf(uint32_t handle) { return HandleAs<TField>(handle); }

@@ -1,6 +1,6 @@
 #pragma once
-// What style services ask of automatic lists. The list code installs an
-// implementation; without one, styles name no list kinds or level indents.
+// What style services ask of automatic lists. The automatic lists answer
+// unless another implementation is installed (tests).
 #include <cstdint>
 
 class TDoc;
@@ -17,6 +17,6 @@ class TListInfo {
   virtual uint32_t CopyList(uint32_t list, TDoc* from, TDoc* to) = 0;
 };
 
-// The installed implementation, or null.
+// The installed implementation (never null).
 TListInfo* ListInfo();
 void SetListInfo(TListInfo* info);

@@ -9,20 +9,16 @@
 
 #include "base/Handles.h"
 #include "model/Formats.h"
+#include "model/NumberFormat.h"
 
 constexpr int kListLevels = 9;
 
-// Number format codes of a level.
+// Number format codes of a level: the list number styles (lnDecimal ...
+// lnDecimalZero) and these.
 enum TListNumberType : int32_t {
-  lnDecimal = 0,
-  lnUpperRoman = 1,
-  lnLowerRoman = 2,
-  lnUpperLetter = 3,
-  lnLowerLetter = 4,
-  lnOrdinal = 5,
-  lnCardinalText = 6,
-  lnOrdinalText = 7,
-  lnDecimalZero = 22,
+  lnUpperRoman = lnRoman,
+  lnUpperLetter = lnLetters,
+  lnLowerLetter = lnLowerLetters,
   lnBullet = 23,
   lnNone = 255,
 };

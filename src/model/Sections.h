@@ -14,6 +14,7 @@ constexpr int kMaxColumns = 64;
 struct TColumn {
   int32_t Width = 0;       // twips
   int32_t SpaceAfter = 0;  // twips
+  bool operator==(const TColumn&) const = default;
 };
 
 struct TSectionLayout {

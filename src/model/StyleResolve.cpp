@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/AutoLists.h"
 #include "model/ListInfo.h"
 #include "model/Styles.h"
 
@@ -9,7 +10,8 @@ namespace {
 TListInfo* g_listInfo = nullptr;
 }
 
-TListInfo* ListInfo() { return g_listInfo; }
+// The automatic lists answer unless something else was installed.
+TListInfo* ListInfo() { return g_listInfo ? g_listInfo : &AutoListInfo(); }
 void SetListInfo(TListInfo* info) { g_listInfo = info; }
 
 void ApplyIndents(TParFormat& target, int32_t first, int32_t left) {
@@ -51,9 +53,9 @@ TResolvedStyle ResolveStyle(const TStyleList& list, int32_t index, unsigned opti
   r.Par.AutoList = int32_t(style->AutoList);
   r.Par.ListLevel = style->AutoList ? std::clamp(style->ListLevel, 0, 8) : 0;
   if (!(options & roLanguage)) r.Char.Language = kUndefined;
-  if ((options & roListIndents) && style->AutoList && g_listInfo) {
+  if ((options & roListIndents) && style->AutoList) {
     int32_t first = kUndefined, left = kUndefined;
-    if (g_listInfo->LevelIndents(style->AutoList, r.Par.ListLevel, &first, &left)) {
+    if (ListInfo()->LevelIndents(style->AutoList, r.Par.ListLevel, &first, &left)) {
       if (first != kUndefined) r.Par.FirstIndent = first;
       if (left != kUndefined) r.Par.LeftIndent = left;
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editing/EditOptions.h"
+#include "model/FieldResults.h"
 #include "settings/Options.h"
 
 void ApplyOptions(const TOptions& o) {
@@ -14,6 +15,8 @@ void ApplyOptions(const TOptions& o) {
   e.FmtWithoutSel = o.FmtWithoutSel;
   e.WiseCutPaste = o.WiseCutPaste;
   e.TreatURLsAsWords = o.TreatURLsAsWords;
+  // The author of a new document in AUTHOR fields.
+  FieldEnvironment().UserName = o.UsrName;
   if (!o.AC_FileExts.empty()) {
     e.FileExts.clear();
     for (std::string ext : o.AC_FileExts) {

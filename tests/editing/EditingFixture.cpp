@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "editing/Perform.h"
+#include "model/Fields.h"
+#include "model/Lists.h"
+#include "model/Sections.h"
 #include "model/Styles.h"
 #include "testsupport/TestSupport.h"
 
@@ -46,7 +49,7 @@ bool TDocState::operator==(const TDocState& o) const {
          Styles == o.Styles && StyleNames == o.StyleNames && StyleChars == o.StyleChars &&
          StylePars == o.StylePars && Selection == o.Selection &&
          DefaultLanguage == o.DefaultLanguage && DefaultTabWidth == o.DefaultTabWidth && Sections == o.Sections &&
-         Ranges == o.Ranges;
+         Ranges == o.Ranges && SectionSettings == o.SectionSettings && RangeTexts == o.RangeTexts && Lists == o.Lists;
 }
 
 TDocState StateOf(TDoc& doc) {
@@ -65,6 +68,38 @@ TDocState StateOf(TDoc& doc) {
   s.DefaultTabWidth = doc.DefaultTabWidth;
   s.Sections = doc.Sections.size();
   s.Ranges = doc.Ranges.size();
+  auto ints = [](std::string& out, const int32_t* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) out += std::to_string(v[i]) + ",";
+  };
+  for (const auto& sec : doc.Sections) {
+    const TSection& x = *sec;
+    std::string t;
+    ints(t, &x.Layout.BreakKind, 4);
+    for (const TColumn& c : x.Layout.Columns) t += std::to_string(c.Width) + "/" + std::to_string(c.SpaceAfter) + ",";
+    const TPageBlock& b = x.Page;
+    for (int32_t v : {b.PaperWidth, b.PaperHeight, int32_t(b.Landscape), b.LeftMargin, b.RightMargin, b.TopMargin,
+                      b.BottomMargin, b.HeaderDistance, b.FooterDistance, int32_t(b.MirrorMargins),
+                      int32_t(b.FacingPages), int32_t(b.DifferentFirstPage), int32_t(b.SuppressEndnotes), b.TextWidth,
+                      int32_t(x.PageNumberFormat), x.PageNumberStart, x.Footnotes.Position, x.Footnotes.NumberFormat,
+                      x.Footnotes.Start, x.Footnotes.Restart, x.Endnotes.Position, x.Endnotes.NumberFormat,
+                      x.Endnotes.Start, x.Endnotes.Restart})
+      t += std::to_string(v) + ",";
+    for (uint32_t h : x.HeaderFooter) t += h ? "h" : "-";
+    s.SectionSettings.push_back(t);
+  }
+  for (const auto& f : doc.Ranges)
+    s.RangeTexts.push_back(std::to_string(f->Kind) + ":" + std::to_string(f->FieldType) + ":" + f->Text + ":" +
+                           std::to_string(f->Endnote));
+  std::sort(s.RangeTexts.begin(), s.RangeTexts.end());
+  for (const auto& l : doc.AutoLists) {
+    std::string t = std::to_string(l->Handle()) + ":" + std::to_string(l->Simple);
+    for (const TListLevel& lv : l->Levels) {
+      t += "|" + std::to_string(lv.StartAt) + "," + std::to_string(lv.NumberType) + "," +
+           std::to_string(lv.CharDelta.Size) + "," + std::to_string(lv.ParDelta.LeftIndent) + "," +
+           std::to_string(lv.LevelText.size());
+    }
+    s.Lists.push_back(t);
+  }
   return s;
 }
 

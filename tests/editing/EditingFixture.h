@@ -27,6 +27,9 @@ struct TDocState {
   TCompoundFragment Selection;
   int32_t DefaultLanguage = 0, DefaultTabWidth = 0;
   size_t Sections = 0, Ranges = 0;
+  // Settings of each section, the texts of the range objects and the lists,
+  // written out.
+  std::vector<std::string> SectionSettings, RangeTexts, Lists;
   bool operator==(const TDocState&) const;
 };
 TDocState StateOf(TDoc& doc);

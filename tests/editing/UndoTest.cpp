@@ -8,10 +8,16 @@
 #include "editing/Editor.h"
 #include "editing/FormatOps.h"
 #include "editing/History.h"
+#include "editing/FieldActions.h"
 #include "editing/ListOps.h"
+#include "editing/SectionActions.h"
 #include "editing/Perform.h"
 #include "editing/PostActions.h"
+#include "model/FieldCode.h"
+#include "model/FieldTypes.h"
 #include "model/Fields.h"
+#include "model/Lists.h"
+#include "model/TableOfContents.h"
 #include "model/Fonts.h"
 #include "model/Sections.h"
 #include "model/Styles.h"
@@ -25,6 +31,7 @@ struct TUndoCase {
   std::function<void(TDoc&)> Act;
   std::vector<std::string> After;  // expected texts, when given
   bool Styled = false;             // the document has the styles of StyledDoc
+  std::function<void(TDoc&)> Setup = nullptr;  // before the state is taken
 };
 
 TCharFormat CharChange(int attr, int32_t value) {
@@ -74,6 +81,162 @@ void AddAttributeCases(std::vector<TUndoCase>& cases) {
     cases.push_back({names.back().c_str(), {"a{P}", "b{P}", "c{P}"}, {0, 0}, {1, 1},
                      [a, value](TDoc& d) { ParFormat(d, ParChange(a, value)); }, {}});
   }
+}
+
+// A range object of the document standing around paragraph `par`'s text.
+uint32_t AddRange(TDoc& d, int32_t par, uint8_t kind, uint8_t type, const std::string& text) {
+  auto f = std::make_unique<TField>();
+  f->Kind = kind;
+  f->FieldType = type;
+  f->Text = text;
+  const uint32_t h = f->Handle();
+  d.Ranges.push_back(std::move(f));
+  TPar& p = *d.Par(par);
+  const std::string n = Notation(p.Content);
+  p.Content = Stream("{30:" + std::to_string(h) + "}" + n.substr(0, n.size() - 3) + "{31:" + std::to_string(h) + "}{P}");
+  p.ContentChanged();
+  return h;
+}
+
+uint32_t AddList(TDoc& d, bool simple) {
+  auto l = std::make_unique<TAutoList>();
+  l->Simple = simple ? 1 : 0;
+  for (int k = 0; k < kListLevels; ++k) {
+    l->Levels[size_t(k)].LevelText = std::u16string(1, char16_t(k)) + u".";
+    l->Levels[size_t(k)].ParDelta.FirstIndent = -360;
+    l->Levels[size_t(k)].ParDelta.LeftIndent = 720 * (k + 1);
+  }
+  const uint32_t h = l->Handle();
+  d.AutoLists.push_back(std::move(l));
+  return h;
+}
+
+void InList(TDoc& d, int32_t first, int32_t last, uint32_t list, int32_t level = 0) {
+  for (int32_t i = first; i <= last; ++i) {
+    d.Par(i)->Format.AutoList = int32_t(list);
+    d.Par(i)->Format.ListLevel = level;
+  }
+}
+
+void AddModelCases(std::vector<TUndoCase>& cases) {
+  const std::vector<std::string> three = {"one{P}", "two{P}", "three{P}"};
+  cases.push_back({"page settings", three, {0, 0}, {0, 0}, [](TDoc& d) {
+                     TPageBlock b = UndefinedPageBlock();
+                     b.LeftMargin = 2000;
+                     PerformOperation(d, acPageSettings, TActionArgs(&b));
+                   }, {}});
+  cases.push_back({"format sections", three, {0, 0}, {0, 0}, [](TDoc& d) {
+                     TSectionSettings v = SettingsOf(*d.Sections[0]);
+                     v.Layout.ColumnCount = 2;
+                     v.Layout.EqualColumns = 0;
+                     v.Layout.Columns[0] = {3000, 360};
+                     v.Layout.Columns[1] = {1000, 0};
+                     PerformOperation(d, acFormatSections, TActionArgs(&v));
+                   }, {}});
+  cases.push_back({"page number format", three, {0, 0}, {0, 0},
+                   [](TDoc& d) { PerformOperation(d, acPageNumbers, TActionArgs(int32_t(3), int32_t(5))); }, {}});
+  cases.push_back({"insert page numbers", three, {0, 0}, {0, 0}, [](TDoc& d) {
+                     TPageNumberOptions o;
+                     o.Align = paOutsideAlign;
+                     o.FirstPage = false;
+                     EXPECT_TRUE(InsertPageNumbers(d, o));
+                   }, {}});
+  cases.push_back({"add bookmark", three, {0, 1}, {0, 2}, [](TDoc& d) {
+                     PerformOperation(d, acAddBookmark, TActionArgs(std::string_view("Here"), TRange({1, 0}, {2, 5})));
+                   }, {}});
+  cases.push_back({"remove bookmark", three, {0, 0}, {0, 0},
+                   [](TDoc& d) { PerformOperation(d, acRemoveBookmark, TActionArgs(std::string_view("mark"))); },
+                   {}, false, [](TDoc& d) { AddRange(d, 1, rkBookmark, 0, "mark"); }});
+  cases.push_back({"insert field", three, {1, 1}, {1, 2},
+                   [](TDoc& d) { PerformOperation(d, acInsertField, TActionArgs(std::string_view("TITLE \\* Upper"))); },
+                   {}, false, [](TDoc& d) { d.Properties.Title = "Report"; }});
+  cases.push_back({"update fields", three, {0, 0}, {0, 0}, [](TDoc& d) { PerformOperation(d, acUpdateFields2); },
+                   {}, false, [](TDoc& d) {
+                     d.Properties.Title = "Report";
+                     AddRange(d, 0, rkField, 15, "TITLE \\* Upper");
+                   }});
+  cases.push_back({"remove fields", three, {0, 0}, {2, 1}, [](TDoc& d) { PerformOperation(d, acRemoveFields); }, {},
+                   false, [](TDoc& d) { AddRange(d, 1, rkField, 15, "TITLE"); }});
+  cases.push_back({"range change", three, {0, 0}, {0, 0},
+                   [](TDoc& d) {
+                     PerformOperation(d, acRangeChange, TActionArgs(int32_t(d.Ranges[0]->Handle()), int32_t('A'),
+                                                                    std::string_view("http://new.org")));
+                   },
+                   {}, false, [](TDoc& d) { AddRange(d, 0, rkField, ftHyperlink, "HYPERLINK \"http://old.org\""); }});
+  cases.push_back({"insert hyperlink", three, {1, 0}, {1, 3}, [](TDoc& d) {
+                     THyperlinkCode code{"me@example.org", "", "Mail me"};
+                     PerformOperation(d, acHyperlink, TActionArgs(&code));
+                   }, {}});
+  cases.push_back({"deactivate hyperlink", three, {1, 1}, {1, 1},
+                   [](TDoc& d) { PerformOperation(d, acDeactivateHyperlinks); }, {}, false, [](TDoc& d) {
+                     const std::string h = std::to_string(AddRange(d, 1, rkField, ftHyperlink, "HYPERLINK \"http://a.b\""));
+                     d.Par(1)->Content = Stream("{30:" + h + "}{6:1}tw{31:" + h + "}{6:0}o{P}");
+                     d.Par(1)->ContentChanged();
+                   }});
+  cases.push_back({"table of contents", {"Intro{P}", "Start{P}", "body{P}", "Detail{P}", "end{P}"}, {0, 0}, {0, 0},
+                   [](TDoc& d) {
+                     TTocOptions o;
+                     o.ShowTitle = true;
+                     o.Title = "Contents";
+                     o.RightAlign = true;
+                     o.Leader = tlDots;
+                     PerformOperation(d, acTableOfContents, TActionArgs(&o));
+                   },
+                   {}, true, [](TDoc& d) {
+                     d.StyleList->Style(1)->OutlineLevel = 0;
+                     d.StyleList->Style(2)->OutlineLevel = 1;
+                     d.Par(1)->Format.Style = 1;
+                     d.Par(3)->Format.Style = 2;
+                   }});
+  cases.push_back({"insert footnote", three, {1, 3}, {1, 3},
+                   [](TDoc& d) { PerformOperation(d, acNotes, TActionArgs(int32_t(0))); }, {}});
+  cases.push_back({"insert and convert notes", three, {0, 3}, {0, 3}, [](TDoc& d) {
+                     PerformOperation(d, acNotes, TActionArgs(int32_t(1), std::string_view("§")));
+                     Select(d, {2, 1}, {2, 1});
+                     PerformOperation(d, acNotes, TActionArgs(int32_t(0)));
+                     PerformOperation(d, acNotes2, TActionArgs(int32_t(3)));
+                   }, {}});
+  cases.push_back({"format notes", three, {0, 0}, {0, 0}, [](TDoc& d) {
+                     TNoteSettings fn{2, nfSymbols, 3, 1};
+                     PerformOperation(d, acNotes2, TActionArgs(&fn, static_cast<const TNoteSettings*>(nullptr)));
+                   }, {}});
+  cases.push_back({"apply list", {"1. one{P}", "{P}", "two{P}"}, {0, 0}, {2, 1},
+                   [](TDoc& d) { PerformOperation(d, acLists, TActionArgs(int32_t(d.AutoLists[0]->Handle()))); },
+                   {"one{P}", "{P}", "two{P}"}, false, [](TDoc& d) { AddList(d, true); }});
+  cases.push_back({"remove lists", three, {0, 0}, {1, 1}, [](TDoc& d) { PerformOperation(d, acRemoveLists); }, {},
+                   false, [](TDoc& d) { InList(d, 0, 2, AddList(d, true)); }});
+  cases.push_back({"delete list", three, {0, 0}, {0, 0},
+                   [](TDoc& d) { PerformOperation(d, acDeleteList, TActionArgs(int32_t(d.AutoLists[0]->Handle()))); },
+                   {}, true, [](TDoc& d) {
+                     const uint32_t l = AddList(d, true);
+                     InList(d, 0, 1, l);
+                     d.StyleList->Style(2)->AutoList = l;
+                   }});
+  cases.push_back({"new list", three, {0, 0}, {2, 1}, [](TDoc& d) {
+                     TAutoList definition;
+                     definition.Levels[0].LevelText = std::u16string(u"\0)", 2);
+                     PerformOperation(d, acNewList, TActionArgs(static_cast<const TAutoList*>(&definition)));
+                   }, {}});
+  cases.push_back({"numbers to text", three, {0, 0}, {0, 0},
+                   [](TDoc& d) { PerformOperation(d, acNumbersToText, TActionArgs(int32_t(d.AutoLists[0]->Handle()))); },
+                   {"{24:49}{24:46}{23:9}one{P}", "{24:50}{24:46}{23:9}two{P}", "three{P}"}, false,
+                   [](TDoc& d) { InList(d, 0, 1, AddList(d, true)); }});
+  cases.push_back({"grow list numbers", three, {0, 0}, {1, 1},
+                   [](TDoc& d) { PerformOperation(d, acGrowListNumbers, TActionArgs(int32_t(1))); }, {}, false,
+                   [](TDoc& d) { InList(d, 0, 2, AddList(d, false)); }});
+  cases.push_back({"change list", three, {0, 0}, {0, 0}, [](TDoc& d) {
+                     TAutoList definition;
+                     definition.Simple = 1;
+                     definition.Levels[0].LevelText = std::u16string(u"(\0)", 3);
+                     definition.Levels[0].ParDelta.LeftIndent = 1080;
+                     definition.Levels[0].ParDelta.FirstIndent = -360;
+                     PerformOperation(d, acChangeList, TActionArgs(int32_t(d.AutoLists[0]->Handle()),
+                                                                   static_cast<const TAutoList*>(&definition)));
+                   },
+                   {}, false, [](TDoc& d) { InList(d, 0, 2, AddList(d, true)); }});
+  cases.push_back({"list level down", three, {1, 0}, {2, 1},
+                   [](TDoc& d) { PerformOperation(d, acStepIndent, TActionArgs(int32_t(7))); }, {}, false,
+                   [](TDoc& d) { InList(d, 0, 2, AddList(d, false)); }});
 }
 
 const std::vector<TUndoCase>& Cases() {
@@ -187,7 +350,7 @@ const std::vector<TUndoCase>& Cases() {
       {"default language", {"a{P}"}, {0, 0}, {0, 0},
        [](TDoc& d) { PerformOperation(d, acDefaultLanguage, TActionArgs(int32_t(1036))); }, {}},
   };
-  static const bool once = (AddAttributeCases(cases), true);
+  static const bool once = (AddAttributeCases(cases), AddModelCases(cases), true);
   (void)once;
   return cases;
 }
@@ -200,6 +363,7 @@ TEST_P(UndoRedo, GivesBackBothStates) {
   SCOPED_TRACE(c.Name);
   TScriptedPrompter prompts;
   auto doc = c.Styled ? StyledDoc(c.Pars) : MakeDoc(c.Pars);
+  if (c.Setup) c.Setup(*doc);
   Select(*doc, c.SelStart, c.SelEnd);
   const TDocState before = StateOf(*doc);
   c.Act(*doc);

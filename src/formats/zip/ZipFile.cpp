@@ -91,6 +91,7 @@ bool TZipFile::Fail(std::string message) {
   failed_ = true;
   if (error_.empty()) error_ = std::move(message);
   if (file_) file_->Discard();
+  if (memory_) memory_->SetSize(memoryStart_);
   return false;
 }
 
@@ -104,8 +105,21 @@ bool TZipFile::Open(const std::filesystem::path& archive) {
   return true;
 }
 
+bool TZipFile::Open(TMemory* out) {
+  memory_ = out;
+  memoryStart_ = out->Size();
+  return true;
+}
+
+void TZipFile::Emit(std::span<const uint8_t> bytes) {
+  if (memory_)
+    memory_->Append(bytes.data(), bytes.size());
+  else
+    file_->Write(bytes);
+}
+
 bool TZipFile::Add(const std::filesystem::path& source, std::string_view member, bool stored) {
-  if (failed_ || !file_) return false;
+  if (failed_ || !IsOpen()) return false;
   TMemory data;
   struct stat st {};
   try {
@@ -124,7 +138,7 @@ bool TZipFile::Add(const std::filesystem::path& source, std::string_view member,
 
 bool TZipFile::AddData(std::string_view member, std::span<const uint8_t> data, bool stored,
                        std::optional<std::time_t> modified) {
-  if (failed_ || !file_) return false;
+  if (failed_ || !IsOpen()) return false;
   if (data.size() >= kMaxArchive) return Fail(kTooLarge);
   TPacked packed;
   if (!packed.Pack(data, stored)) return Fail(Format("Cannot compress \"%s\".", member));
@@ -198,8 +212,8 @@ bool TZipFile::Put(std::string_view member, TPacked& packed, std::time_t modifie
   directory_.Append(name);
 
   try {
-    file_->Write(header.Bytes());
-    file_->Write(packed.Data);
+    Emit(header.Bytes());
+    Emit(packed.Data);
   } catch (const TError& e) {
     return Fail(e.what());
   }
@@ -209,7 +223,7 @@ bool TZipFile::Put(std::string_view member, TPacked& packed, std::time_t modifie
 }
 
 bool TZipFile::Close() {
-  if (!file_) return false;
+  if (!IsOpen()) return false;
   if (failed_) return false;
   TMemory end;
   Put32(end, kEndSignature);
@@ -221,13 +235,14 @@ bool TZipFile::Close() {
   Put32(end, uint32_t(offset_));
   Put16(end, 0);
   try {
-    file_->Write(directory_.Bytes());
-    file_->Write(end.Bytes());
-    file_->Commit();
+    Emit(directory_.Bytes());
+    Emit(end.Bytes());
+    if (file_) file_->Commit();
   } catch (const TError& e) {
     return Fail(e.what());
   }
   file_.reset();
+  memory_ = nullptr;
   return true;
 }
 

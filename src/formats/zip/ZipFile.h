@@ -34,6 +34,9 @@ class TZipFile {
 
   // Starts the archive; false (with Error()) when the file cannot be created.
   bool Open(const std::filesystem::path& archive);
+  // Starts an archive built in memory (appended to `out`, which must outlive
+  // the writer); on failure `out` is left as it was.
+  bool Open(TMemory* out);
   // Adds the contents of a file. A source that cannot be opened shows
   // "Cannot open file "%s"." and fails the archive. A name already used gets
   // " (2)", " (3)"... before its extension.
@@ -56,10 +59,14 @@ class TZipFile {
   struct TPacked;
   bool Fail(std::string message);
   bool Put(std::string_view member, TPacked& packed, std::time_t modified, uint32_t mode);
+  bool IsOpen() const { return file_ || memory_; }
+  void Emit(std::span<const uint8_t> bytes);
   std::string UniqueName(std::string_view member);
 
   std::filesystem::path path_;
   std::unique_ptr<TAtomicFile> file_;
+  TMemory* memory_ = nullptr;
+  size_t memoryStart_ = 0;
   uint64_t offset_ = 0;  // bytes written so far
   size_t count_ = 0;
   TMemory directory_;

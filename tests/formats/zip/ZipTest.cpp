@@ -503,6 +503,34 @@ TEST(ZipFile, FailuresLeaveNoArchive) {
   fs::remove_all(dir);
 }
 
+TEST(ZipFile, ArchiveInMemory) {
+  // Appended to what the block holds; read back like a file.
+  TMemory block("head", 4);
+  {
+    TZipFile zip;
+    ASSERT_TRUE(zip.Open(&block));
+    EXPECT_TRUE(zip.AddData("word/document.xml", std::string_view("<w:document/>")));
+    EXPECT_TRUE(zip.AddData("stored", std::string_view("as it is"), true));
+    ASSERT_TRUE(zip.Close()) << zip.Error();
+  }
+  ASSERT_GT(block.Size(), 4u);
+  EXPECT_EQ(std::string(block.View().substr(0, 4)), "head");
+  TUnpackedZip back{TMemory(block.Data() + 4, block.Size() - 4)};
+  TMemory out;
+  ASSERT_TRUE(back.Read("word/document.xml", out));
+  EXPECT_EQ(Text(out), "<w:document/>");
+  ASSERT_TRUE(back.Read("stored", out));
+  EXPECT_EQ(Text(out), "as it is");
+  // A failure leaves the block as it was.
+  TMemory kept("kept", 4);
+  TZipFile zip;
+  ASSERT_TRUE(zip.Open(&kept));
+  EXPECT_TRUE(zip.AddData("a", std::string_view("b")));
+  EXPECT_FALSE(zip.AddData("../out", std::string_view("x")));
+  EXPECT_FALSE(zip.Close());
+  EXPECT_EQ(std::string(kept.View()), "kept");
+}
+
 TEST(ZipFile, FolderWithMimetypeFirst) {
   auto dir = NewTempPath("zip");
   auto book = dir / "book";
