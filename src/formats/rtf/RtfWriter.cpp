@@ -37,6 +37,23 @@ struct TByteClasses {
 const TByteClasses kBytes;
 const char kHexDigits[] = "0123456789abcdef";
 
+// Length of the run at p written as it is: eight bytes at a time while none
+// of them is a control byte, a byte from 0x80 on, a backslash or a brace.
+size_t PlainRun(const uint8_t* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + j, 8);
+    uint64_t escaped = (v & kHighs) | ((v - 0x20 * kOnes) & ~v & kHighs) | hasZero(v ^ ('\\' * kOnes)) |
+                       hasZero(v ^ ('{' * kOnes)) | hasZero(v ^ ('}' * kOnes));
+    if (escaped) break;
+  }
+  while (j < n && kBytes.Class[p[j]] == 0) ++j;
+  return j;
+}
+
 // Output primitives over the write buffer, with the need-space rule: after a
 // control word, text is preceded by one blank.
 class TOut {
@@ -80,8 +97,7 @@ class TOut {
     }
     size_t i = 0;
     while (i < n) {
-      size_t j = i;
-      while (j < n && kBytes.Class[p[j]] == 0) ++j;
+      size_t j = i + PlainRun(p + i, n - i);
       if (j > i) f_.Write(p + i, j - i);
       if (j >= n) break;
       uint8_t c = p[j];
