@@ -28,7 +28,11 @@ TFontsInUse::TFontsInUse(TDoc& doc) {
   for (const auto& l : doc.AutoLists)
     if (lists.count(l->Handle()))
       for (const TListLevel& level : l->Levels) addFormat(level.CharDelta);
-  for (int32_t i = 0; i < doc.ParCount(); ++i) {
+  int32_t count = doc.ParCount();
+  for (int32_t i = 0; i < count; ++i) {
+    // Paragraphs lie all over the heap: fetch the next ones while this one is scanned.
+    if (i + 8 < count) __builtin_prefetch(doc.Par(i + 8));
+    if (i + 4 < count) __builtin_prefetch(doc.Par(i + 4)->Content.Data());
     const TPar& p = *doc.Par(i);
     const uint8_t* d = p.Content.Data();
     size_t n = p.Content.Size();

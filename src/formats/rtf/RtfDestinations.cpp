@@ -926,7 +926,7 @@ void TRtfReader::FinishOldNumbering() {
   auto list = std::make_unique<TAutoList>();
   list->Simple = 1;
   TListLevel& level = list->Levels[0];
-  level.NumberType = pn_.Bullet ? lnBullet : lnDecimal;
+  level.NumberType = pn_.Bullet ? int32_t(lnBullet) : int32_t(lnDecimal);
   level.StartAt = pn_.Start;
   level.LevelText = pn_.Before;
   if (!pn_.Bullet) level.LevelText += char16_t(0);

@@ -37,6 +37,23 @@ struct TByteClasses {
 const TByteClasses kBytes;
 const char kHexDigits[] = "0123456789abcdef";
 
+// Length of the run at p written as it is: eight bytes at a time while none
+// of them is a control byte, a byte from 0x80 on, a backslash or a brace.
+size_t PlainRun(const uint8_t* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + j, 8);
+    uint64_t escaped = (v & kHighs) | ((v - 0x20 * kOnes) & ~v & kHighs) | hasZero(v ^ ('\\' * kOnes)) |
+                       hasZero(v ^ ('{' * kOnes)) | hasZero(v ^ ('}' * kOnes));
+    if (escaped) break;
+  }
+  while (j < n && kBytes.Class[p[j]] == 0) ++j;
+  return j;
+}
+
 // Output primitives over the write buffer, with the need-space rule: after a
 // control word, text is preceded by one blank.
 class TOut {
@@ -80,8 +97,7 @@ class TOut {
     }
     size_t i = 0;
     while (i < n) {
-      size_t j = i;
-      while (j < n && kBytes.Class[p[j]] == 0) ++j;
+      size_t j = i + PlainRun(p + i, n - i);
       if (j > i) f_.Write(p + i, j - i);
       if (j >= n) break;
       uint8_t c = p[j];
@@ -1177,7 +1193,9 @@ void TWriter::Story(int32_t first, int32_t last, bool lastMark) {
   PlainState();
   for (int32_t i = first; i <= last; ++i) {
     TPar& p = *doc_.Par(i);
-    Paragraph(p, 0, p.CharCount(), i < last || lastMark, i < last ? doc_.Par(i + 1) : nullptr);
+    // An empty last paragraph keeps its mark: a reader drops an unfinished empty one.
+    bool mark = i < last || lastMark || p.CharCount() <= 1;
+    Paragraph(p, 0, p.CharCount(), mark, i < last ? doc_.Par(i + 1) : nullptr);
   }
   if (groupOpen_) o_.Close();
   groupOpen_ = savedGroup;
@@ -1211,6 +1229,8 @@ void TWriter::NoteText(const TField& ref) {
 // Fields whose end stands before the first character of the next paragraph
 // close before this paragraph's mark: a reader puts such an end there.
 void TWriter::CloseFieldsEndingAt(const TPar& next) {
+  // An empty paragraph closes them after its own mark (see Paragraph).
+  if (next.CharCount() <= 1) return;
   const uint8_t* d = next.Content.Data();
   size_t n = next.Content.Size();
   for (size_t at = 0; at + kTagSize <= n && d[at] == 0; at += kTagSize) {
@@ -1263,6 +1283,12 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
   ++fmtStamp_;
   int32_t ci = 0;
   int32_t count = p.CharCount();
+  // A field that was open before an empty paragraph and ends in it closes
+  // after its mark: a reader puts an end at the start of a paragraph before the
+  // mark of the one before.
+  size_t openBefore = openFields_.size();
+  bool deferEnds = count == 1 && p.EndChar() == scParMark && mark && from == 0 && to >= count;
+  std::vector<uint32_t> deferred;
   for (size_t i = 0; i < items.size(); ++i) {
     const TItem& it = items[i];
     if (it.IsTag && IsFormatTag(it.Kind)) {
@@ -1282,6 +1308,10 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
         case rkField:
           if (start) {
             if (ci < to) FieldStart(*f, items, i, fmt);
+          } else if (deferEnds && deferred.size() < openFields_.size() &&
+                     openFields_.size() - deferred.size() <= openBefore &&
+                     openFields_[openFields_.size() - 1 - deferred.size()].Handle == f->Handle()) {
+            deferred.push_back(f->Handle());
           } else {
             FieldEnd(f->Handle());
           }
@@ -1334,6 +1364,8 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
           }
           if (next && !openFields_.empty()) CloseFieldsEndingAt(*next);
           Par();
+          for (uint32_t h : deferred) FieldEnd(h);
+          deferred.clear();
         } else {
           Special(uint8_t(it.Value));
         }
@@ -1372,6 +1404,7 @@ void TWriter::Paragraph(TPar& p, int32_t from, int32_t to, bool mark, const TPar
       default: break;
     }
   }
+  for (uint32_t h : deferred) FieldEnd(h);
   if (groupOpen_) {
     o_.Close();
     SetOut(groupSaved_);
@@ -1422,6 +1455,9 @@ void TWriter::Body() {
   PlainState();
   if (!compact_) o_.Line();
   for (int32_t i = firstPar; i <= lastPar; ++i) {
+    // Paragraphs lie all over the heap: fetch the next ones while this one is written.
+    if (i + 8 <= lastPar) __builtin_prefetch(doc_.Par(i + 8));
+    if (i + 4 <= lastPar) __builtin_prefetch(doc_.Par(i + 4)->Content.Data());
     TPar& p = *doc_.Par(i);
     int32_t from = i == range.Start.Par ? range.Start.Char : 0;
     int32_t to = i == range.End.Par ? std::min(range.End.Char, p.CharCount()) : p.CharCount();

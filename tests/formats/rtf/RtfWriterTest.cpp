@@ -167,6 +167,22 @@ TEST(RtfWriter, FieldAcrossParagraphs) {
   EXPECT_EQ(again->Par(1)->Format.LeftIndent, 0);
 }
 
+// Empty paragraphs at the end of a note or of a field result: what is written
+// reads back as the same document, so writing it again changes nothing.
+TEST(RtfWriter, EmptyParagraphsAtTheEndWrittenAgainTheSame) {
+  for (const char* rtf : {
+           "{\\rtf1 a\\chftn{\\footnote\\pard\\chftn F\\par\\par\\qc\\par\\par}b\\par}",
+           "{\\rtf1 a\\chftn{\\footnote\\pard\\chftn\\par}b\\par}",
+           "{\\rtf1 a\\chftn{\\footnote\\pard\\chftn {\\field{\\*\\fldinst HYPERLINK \"x\"}"
+           "{\\fldrslt F\\par\\par\\sb280}}\\qc\\par\\par}b\\par}",
+           "{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt F\\par\\par\\par\\sb280}}\\qc\\par\\par}",
+       }) {
+    std::string once = WriteRtfText(*ReadRtfText(rtf));
+    auto again = ReadRtfText(once);
+    EXPECT_EQ(WriteRtfText(*again), once) << rtf;
+  }
+}
+
 TEST(RtfWriter, SectionsAfterALandscapeOne) {
   // \sectd keeps the first section's paper and margins but not its orientation.
   auto doc = ReadRtfText(
