@@ -27,15 +27,6 @@ constexpr const char* kTypes =
     "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/><Override PartName=\"/docProps/core.xml\" "
     "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/></Types>";
 
-// Answers every question with its safe default, silently.
-class TQuiet : public TPrompter {
- public:
-  TPromptAnswer Ask(std::string_view, TPromptIcon, TPromptButtons, TPromptAnswer safeDefault) override {
-    return safeDefault;
-  }
-  void Message(std::string_view, TPromptIcon) override {}
-};
-
 bool Open(TDoc& doc, const TMemory& package) {
   TDocOpeningOptions o;
   o.SourceKind = 1;
@@ -49,7 +40,7 @@ bool Open(TDoc& doc, const TMemory& package) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TQuiet quiet;
+  static TSilentPrompter quiet;
   SetPrompter(&quiet);
   std::string_view input(reinterpret_cast<const char*>(data), size);
   TMemory package;

@@ -10,14 +10,6 @@
 #include "formats/Driver.h"
 
 namespace {
-class TQuietPrompter : public TPrompter {
- public:
-  TPromptAnswer Ask(std::string_view, TPromptIcon, TPromptButtons, TPromptAnswer safeDefault) override {
-    return safeDefault;
-  }
-  void Message(std::string_view, TPromptIcon) override {}
-};
-
 bool Read(TDoc& doc, const std::string& data) {
   TDocOpeningOptions o;
   o.SourceKind = 1;
@@ -44,7 +36,7 @@ std::string_view WithoutMarks(std::string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TQuietPrompter prompter;
+  static TSilentPrompter prompter;
   SetPrompter(&prompter);
   std::string input(reinterpret_cast<const char*>(data), size);
   TDoc doc(true);

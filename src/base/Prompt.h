@@ -40,3 +40,12 @@ class THeadlessPrompter : public TPrompter {
                     TPromptAnswer safeDefault) override;
   void Message(std::string_view text, TPromptIcon icon) override;
 };
+
+// Answers with the safe default and shows nothing (fuzzing, batch work).
+class TSilentPrompter : public TPrompter {
+ public:
+  TPromptAnswer Ask(std::string_view, TPromptIcon, TPromptButtons, TPromptAnswer safeDefault) override {
+    return safeDefault;
+  }
+  void Message(std::string_view, TPromptIcon) override {}
+};

@@ -135,6 +135,9 @@ class TLineBuilder {
   void EnsureFont();
   TSharedFont& SmallFont();
   TFit Fit(uint8_t code, int32_t w);
+  // After a fit test: true when the line ends before the character, at it or at
+  // the last break opportunity (hyphenation tried first where allowed).
+  bool EndsLine(TLine& line, TFit fit, bool hyphenate = true);
   void Append(TLine& line, uint8_t code, int32_t w, int32_t asc, int32_t desc, bool raiseText);
   void RecordBreak(TLine& line, uint8_t code);
   void TruncateToBreak(TLine& line);
@@ -253,6 +256,18 @@ void TLineBuilder::ApplyTag(uint8_t kind, uint32_t value) {
   ++fmtSerial_;
   if (AffectsFont(kind) || kind == caPosition) fontDirty_ = true;
   if (NeedsRedraw(fmt_)) redraw_ = true;
+}
+
+bool TLineBuilder::EndsLine(TLine& line, TFit fit, bool hyphenate) {
+  if (fit == fitBreakHere) {
+    if (hyphenate && !break_.Valid) TryHyphenate(line);
+    return true;
+  }
+  if (fit == fitBreakAtOpportunity) {
+    if (!hyphenate || !TryHyphenate(line)) TruncateToBreak(line);
+    return true;
+  }
+  return false;
 }
 
 TLineBuilder::TFit TLineBuilder::Fit(uint8_t code, int32_t w) {
@@ -555,14 +570,7 @@ void TLineBuilder::BuildLine(TLine& line) {
         }
       }
       uint8_t code = b;
-      TFit fit = Fit(code, w);
-      if (fit == fitBreakHere) {
-        if (!break_.Valid) TryHyphenate(line);
-        ended = true;
-        break;
-      }
-      if (fit == fitBreakAtOpportunity) {
-        if (!TryHyphenate(line)) TruncateToBreak(line);
+      if (EndsLine(line, Fit(code, w))) {
         ended = true;
         break;
       }
@@ -636,14 +644,7 @@ void TLineBuilder::BuildLine(TLine& line) {
           w = f->CharWidth(up) + spacing_;
         }
         if (!pairTail) {
-          TFit fit = Fit(ccUnicode, w);
-          if (fit == fitBreakHere) {
-            if (!break_.Valid) TryHyphenate(line);
-            ended = true;
-            break;
-          }
-          if (fit == fitBreakAtOpportunity) {
-            if (!TryHyphenate(line)) TruncateToBreak(line);
+          if (EndsLine(line, Fit(ccUnicode, w))) {
             ended = true;
             break;
           }
@@ -662,13 +663,7 @@ void TLineBuilder::BuildLine(TLine& line) {
         pl_.HasObjects = true;
         int32_t w = int32_t(std::clamp<int64_t>(int64_t(TwipsToLayout(wTw, env_.Resolution)) * zoom_ / kMeasureZoom, 0, 1 << 28));
         int32_t h = int32_t(std::clamp<int64_t>(int64_t(TwipsToLayout(hTw, env_.Resolution)) * zoom_ / kMeasureZoom, 0, 1 << 28));
-        TFit fit = Fit(ccPicture, w);
-        if (fit == fitBreakHere) {
-          ended = true;
-          break;
-        }
-        if (fit == fitBreakAtOpportunity) {
-          TruncateToBreak(line);
+        if (EndsLine(line, Fit(ccPicture, w), false)) {
           ended = true;
           break;
         }
@@ -752,14 +747,7 @@ void TLineBuilder::BuildLine(TLine& line) {
           default: w = 0; break;
         }
         // An optional hyphen breaks only where its hyphen fits.
-        TFit fit = Fit(code, code == scOptHyphen ? measure_->ByteWidth('-') : w);
-        if (fit == fitBreakHere) {
-          if (!break_.Valid) TryHyphenate(line);
-          ended = true;
-          break;
-        }
-        if (fit == fitBreakAtOpportunity) {
-          if (!TryHyphenate(line)) TruncateToBreak(line);
+        if (EndsLine(line, Fit(code, code == scOptHyphen ? measure_->ByteWidth('-') : w))) {
           ended = true;
           break;
         }
