@@ -20,6 +20,7 @@
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/CommandMenus.h"
 #include "shell/OptionsWiring.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
@@ -125,6 +126,8 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
+  // The menu bar, the hot keys and the commands of the shell.
+  new TCommandMenus(mainForm_);
 
   if (commandLine_.Has(swMaximized))
     mainForm_->showMaximized();
