@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandsCommand.h"
 #include "app/Convert.h"
 #include "app/ProofingCommands.h"
 #include "app/StatisticsCommand.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     }
     if (a == "--spellcheck") return RunSpellcheck(argc, argv, args);
     if (a == "--hyphenate") return RunHyphenate(args);
+    if (a == "--hot-keys") return RunHotKeys(args);
+    if (a == "--menu") return RunMenu(args);
   }
   for (const auto& a : args) {
     if (a == "--convert-to" || a == "--statistics") {
