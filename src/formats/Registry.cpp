@@ -4,6 +4,7 @@
 #include "formats/rtf/RtfWriter.h"
 #include "formats/docx/DocxReader.h"
 #include "formats/docx/DocxWriter.h"
+#include "formats/odt/OdtReader.h"
 #include "formats/text/TextReader.h"
 #include "formats/text/TextWriter.h"
 
@@ -12,7 +13,7 @@ const TFormatHandlers kHandlers[kFormatCount] = {
     /* rtf  */ {ReadRtf, WriteRtf},
     /* doc  */ {nullptr, nullptr},
     /* docx */ {ReadDocx, WriteDocx},
-    /* odt  */ {nullptr, nullptr},
+    /* odt  */ {ReadOdt, nullptr},
     /* cod  */ {nullptr, nullptr},
     /* wri  */ {nullptr, nullptr},
     /* txt  */ {ReadText, WriteText},
