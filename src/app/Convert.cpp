@@ -1,8 +1,10 @@
 #include "app/Convert.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CommandLinePassword.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "formats/Driver.h"
@@ -13,10 +15,11 @@ struct TTarget {
   const char* Name;
   int Format;
 };
-const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"cod", fcCod}, {"txt", fcTxt}};
+const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"odt", fcOdt}, {"cod", fcCod},
+                             {"wri", fcWri}, {"txt", fcTxt}};
 
 int Usage() {
-  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] FILE...\n");
+  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] [--password-fd N] FILE...\n");
   return 2;
 }
 
@@ -39,6 +42,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const TTarget* target = nullptr;
   std::filesystem::path outdir = std::filesystem::current_path();
   std::vector<std::string> files;
+  int passwordFd = -1;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--convert-to" && i + 1 < args.size()) {
       for (const auto& t : kTargets)
@@ -50,11 +54,22 @@ int RunConvert(const std::vector<std::string>& args) {
       ++i;
     } else if (args[i] == "--outdir" && i + 1 < args.size()) {
       outdir = args[++i];
+    } else if (args[i] == "--password-fd" && i + 1 < args.size()) {
+      const std::string& n = args[++i];
+      auto r = std::from_chars(n.data(), n.data() + n.size(), passwordFd);
+      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || passwordFd < 0) return Usage();
     } else {
       files.push_back(args[i]);
     }
   }
   if (!target || files.empty()) return Usage();
+  // Encrypted sources and targets take the password given beside the command.
+  TCommandLinePassword password;
+  if (!password.Load(passwordFd)) return 2;
+  TEncryptionManager::Instance().SetPrompter(&password);
+  struct TUninstall {
+    ~TUninstall() { TEncryptionManager::Instance().SetPrompter(nullptr); }
+  } uninstall;
   // Pictures in the documents are decoded as in the program's window.
   InstallQtImageDecoders();
   std::error_code ec;

@@ -4,6 +4,7 @@
 #include "formats/rtf/RtfWriter.h"
 #include "formats/docx/DocxReader.h"
 #include "formats/docx/DocxWriter.h"
+#include "formats/encrypt/CodFormat.h"
 #include "formats/odt/OdtReader.h"
 #include "formats/text/TextReader.h"
 #include "formats/text/TextWriter.h"
@@ -14,7 +15,7 @@ const TFormatHandlers kHandlers[kFormatCount] = {
     /* doc  */ {nullptr, nullptr},
     /* docx */ {ReadDocx, WriteDocx},
     /* odt  */ {ReadOdt, nullptr},
-    /* cod  */ {nullptr, nullptr},
+    /* cod  */ {ReadCod, WriteCod},
     /* wri  */ {nullptr, nullptr},
     /* txt  */ {ReadText, WriteText},
 };
