@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/CommandLinePassword.h"
+#include "app/CommandsCommand.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "formats/Driver.h"
@@ -19,17 +20,20 @@ const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"
                              {"wri", fcWri}, {"txt", fcTxt}};
 
 int Usage() {
-  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] [--password-fd N] FILE...\n");
+  std::fprintf(stderr,
+               "usage: korvelin --convert-to FORMAT [--outdir DIR] [--password-fd N] [--execute ID,...] FILE...\n");
   return 2;
 }
 
-bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir) {
+bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
+                const std::string& commands) {
   TDoc doc(true);
   TDocOpeningOptions open;
   open.FileName = source;
   open.Silent = true;
   open.ReadOnly = true;
   if (!OpenDocument(doc, open)) return false;
+  if (!commands.empty() && !ExecuteCommandList(doc, commands)) return false;
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
@@ -43,6 +47,7 @@ int RunConvert(const std::vector<std::string>& args) {
   std::filesystem::path outdir = std::filesystem::current_path();
   std::vector<std::string> files;
   int passwordFd = -1;
+  std::string commands;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--convert-to" && i + 1 < args.size()) {
       for (const auto& t : kTargets)
@@ -58,6 +63,8 @@ int RunConvert(const std::vector<std::string>& args) {
       const std::string& n = args[++i];
       auto r = std::from_chars(n.data(), n.data() + n.size(), passwordFd);
       if (r.ec != std::errc() || r.ptr != n.data() + n.size() || passwordFd < 0) return Usage();
+    } else if (args[i] == "--execute" && i + 1 < args.size()) {
+      commands = args[++i];
     } else {
       files.push_back(args[i]);
     }
@@ -78,7 +85,7 @@ int RunConvert(const std::vector<std::string>& args) {
   for (const auto& f : files) {
     bool ok = false;
     try {
-      ok = ConvertOne(f, *target, outdir);
+      ok = ConvertOne(f, *target, outdir, commands);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", DisplayText(e.what()).c_str());
     }

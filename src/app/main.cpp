@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandsCommand.h"
 #include "app/Convert.h"
 #include "app/StatisticsCommand.h"
 #include "shell/Application.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     }
     if (a == "--convert-to") return RunConvert(args);
     if (a == "--statistics") return RunStatistics(argc, argv, args);
+    if (a == "--hot-keys") return RunHotKeys(args);
+    if (a == "--menu") return RunMenu(args);
   }
   return RunGui(argc, argv);
 }
