@@ -14,9 +14,11 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "clipboard/ClipboardManager.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
 #include "formats/rtf/ListGalleryRtf.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
@@ -125,6 +127,7 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
+  StartClipboard();
 
   if (commandLine_.Has(swMaximized))
     mainForm_->showMaximized();
@@ -133,6 +136,15 @@ void TApplication::StartUp() {
 
   // The last start-up steps run inside the loop.
   QTimer::singleShot(0, this, [this] { StartUpCompleted(); });
+}
+
+void TApplication::StartClipboard() {
+  clipboardPlatform_ = std::make_unique<TQtClipboard>();
+  clipboard_ = std::make_unique<TClipboardManager>(*clipboardPlatform_);
+  clipboard_->HistoryOn = options_->Options.ClprdHstr;
+  clipboard_->MaxHistory = options_->Options.DocsToKeep;
+  clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
+  SetClipboardManager(clipboard_.get());
 }
 
 void TApplication::StartUpCompleted() {
@@ -156,6 +168,9 @@ void TApplication::ShutDown() {
   }
   delete mainForm_;
   mainForm_ = nullptr;
+  SetClipboardManager(nullptr);
+  clipboard_.reset();
+  clipboardPlatform_.reset();
   DestroyTextEngine();
 }
 
