@@ -15,6 +15,7 @@
 #include "base/Format.h"
 #include "base/Prompt.h"
 #include "clipboard/ClipboardManager.h"
+#include "commands/CommandManager.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
 #include "formats/rtf/ListGalleryRtf.h"
@@ -22,6 +23,7 @@
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
@@ -145,6 +147,7 @@ void TApplication::StartClipboard() {
   clipboard_->MaxHistory = options_->Options.DocsToKeep;
   clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
   SetClipboardManager(clipboard_.get());
+  RegisterEditCommands(CommandManager());
 }
 
 void TApplication::StartUpCompleted() {

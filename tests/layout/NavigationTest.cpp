@@ -1,6 +1,8 @@
 // Caret movement over laid-out lines.
 #include "LayoutFixture.h"
+#include "layout/HitTest.h"
 #include "layout/Navigation.h"
+#include "layout/Page.h"
 
 TEST_F(LayoutTest, CaretMovesOverLines) {
   auto doc = MakeDoc({Words(60), "ab cd", "x"});
@@ -56,4 +58,28 @@ TEST_F(LayoutTest, CaretMovesOverLines) {
   MoveCaret(*doc, cmLeft, false, nav);
   EXPECT_EQ(doc->Caret, TPosition(0, lines[size_t(lastLine)]->FirstChar + 7));
   EXPECT_TRUE(doc->Selection.IsCaret());
+}
+
+TEST_F(LayoutTest, PointsFindTheirPositions) {
+  auto doc = MakeDoc({Words(60), "ab cd"});
+  DocLayout(*doc).PaginateAll();
+  TPage& page = *DocLayout(*doc).Pages[0];
+  const auto& lines = LinesOf(*doc->Par(0));
+  const TLine& second = *lines[1];
+  const int32_t left = second.ScreenStartX, mid = second.Top + 8;
+  struct Case {
+    int32_t X, Y;
+    TPosition Out;
+  } cases[] = {
+      {left + 8 * 3 + 3, mid, {0, second.FirstChar + 3}},   // nearer the left edge of the 4th character
+      {left + 8 * 3 + 5, mid, {0, second.FirstChar + 4}},
+      {left - 50, mid, {0, second.FirstChar}},              // left of the line
+      {left + 2, -40, {0, 0}},                              // above the first line
+      {left + 5000, LinesOf(*doc->Par(1))[0]->Top + 2, {1, 5}},  // right of the last line: before its mark
+  };
+  for (const Case& c : cases) {
+    TPosition p;
+    ASSERT_TRUE(PositionAtPagePoint(*doc, page, c.X, c.Y, 100, p));
+    EXPECT_EQ(p, c.Out) << c.X << "," << c.Y << " got " << p.Par << "," << p.Char;
+  }
 }
