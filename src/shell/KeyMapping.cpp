@@ -1,8 +1,55 @@
 #include "shell/KeyMapping.h"
 
-#include <QKeyEvent>
-
 #include "commands/KeyCodes.h"
+
+namespace {
+struct TKeyPair {
+  int Qt;
+  uint8_t Vk;
+};
+constexpr TKeyPair kKeys[] = {
+    {Qt::Key_Backspace, vkBack}, {Qt::Key_Tab, vkTab}, {Qt::Key_Backtab, vkTab}, {Qt::Key_Clear, vkClear},
+    {Qt::Key_Return, vkReturn}, {Qt::Key_Enter, vkReturn}, {Qt::Key_Escape, vkEscape}, {Qt::Key_Space, vkSpace},
+    {Qt::Key_PageUp, vkPrior}, {Qt::Key_PageDown, vkNext}, {Qt::Key_End, vkEnd}, {Qt::Key_Home, vkHome},
+    {Qt::Key_Left, vkLeft}, {Qt::Key_Up, vkUp}, {Qt::Key_Right, vkRight}, {Qt::Key_Down, vkDown},
+    {Qt::Key_Insert, vkInsert}, {Qt::Key_Delete, vkDelete}, {Qt::Key_Pause, 0x13}, {Qt::Key_Print, 0x2C},
+    // Punctuation keys (OEM codes of the US layout), shifted or not.
+    {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Colon, 0xBA}, {Qt::Key_Equal, vkOemPlus}, {Qt::Key_Plus, vkOemPlus},
+    {Qt::Key_Comma, 0xBC}, {Qt::Key_Less, 0xBC}, {Qt::Key_Minus, vkOemMinus}, {Qt::Key_Underscore, vkOemMinus},
+    {Qt::Key_Period, 0xBE}, {Qt::Key_Greater, 0xBE}, {Qt::Key_Slash, 0xBF}, {Qt::Key_Question, 0xBF},
+    {Qt::Key_QuoteLeft, 0xC0}, {Qt::Key_AsciiTilde, 0xC0}, {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_BraceLeft, 0xDB},
+    {Qt::Key_Backslash, 0xDC}, {Qt::Key_Bar, 0xDC}, {Qt::Key_BracketRight, 0xDD}, {Qt::Key_BraceRight, 0xDD},
+    {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteDbl, 0xDE},
+    {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+};
+}  // namespace
+
+uint8_t VirtualKeyOf(int key, bool keypad) {
+  if (keypad) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint8_t(vkNumpad0 + (key - Qt::Key_0));
+    if (key == Qt::Key_Asterisk) return vkMultiply;
+    if (key == Qt::Key_Plus) return vkAdd;
+    if (key == Qt::Key_Minus) return vkSubtract;
+    if (key == Qt::Key_Period || key == Qt::Key_Comma) return vkDecimal;
+    if (key == Qt::Key_Slash) return vkDivide;
+  }
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint8_t('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint8_t('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return uint8_t(vkF1 + (key - Qt::Key_F1));
+  for (const TKeyPair& p : kKeys)
+    if (p.Qt == key) return p.Vk;
+  return 0;
+}
+
+uint8_t HotKeyModifiers(Qt::KeyboardModifiers m) {
+  uint8_t out = 0;
+  if (m & Qt::ShiftModifier) out |= kmShift;
+  if (m & Qt::AltModifier) out |= kmAlt;
+  if (m & Qt::ControlModifier) out |= kmCtrl;
+  return out;
+}
 
 namespace {
 // X11 key codes (evdev + 8) of the keys whose US symbol names the key.
@@ -19,80 +66,36 @@ const TScan kScanCodes[] = {
     {55, 'V'},  {56, 'B'},  {57, 'N'},  {58, 'M'},  {59, 0xBC}, {60, 0xBE}, {61, 0xBF},
 };
 
-struct TQtVk {
-  int Key;
-  uint8_t Vk;
-};
-const TQtVk kKeys[] = {
-    {Qt::Key_Backspace, vkBack},  {Qt::Key_Tab, vkTab},       {Qt::Key_Backtab, vkTab},
-    {Qt::Key_Clear, vkClear},     {Qt::Key_Return, vkReturn}, {Qt::Key_Enter, vkReturn},
-    {Qt::Key_Escape, vkEscape},   {Qt::Key_Space, vkSpace},   {Qt::Key_PageUp, vkPrior},
-    {Qt::Key_PageDown, vkNext},   {Qt::Key_End, vkEnd},       {Qt::Key_Home, vkHome},
-    {Qt::Key_Left, vkLeft},       {Qt::Key_Up, vkUp},         {Qt::Key_Right, vkRight},
-    {Qt::Key_Down, vkDown},       {Qt::Key_Insert, vkInsert}, {Qt::Key_Delete, vkDelete},
-    {Qt::Key_Shift, vkShift},     {Qt::Key_Control, vkControl}, {Qt::Key_Alt, vkMenu},
-    {Qt::Key_Minus, vkOemMinus},  {Qt::Key_Equal, vkOemPlus}, {Qt::Key_Plus, vkOemPlus},
-    {Qt::Key_Comma, 0xBC},        {Qt::Key_Period, 0xBE},     {Qt::Key_Slash, 0xBF},
-    {Qt::Key_Semicolon, 0xBA},    {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteLeft, 0xC0},
-    {Qt::Key_BracketLeft, 0xDB},  {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Backslash, 0xDC},
-};
-
-uint8_t KeypadVk(int key) {
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint8_t(vkNumpad0 + (key - Qt::Key_0));
-  switch (key) {
-    case Qt::Key_Asterisk: return vkMultiply;
-    case Qt::Key_Plus: return vkAdd;
-    case Qt::Key_Minus: return vkSubtract;
-    case Qt::Key_Slash: return vkDivide;
-    case Qt::Key_Period: case Qt::Key_Comma: case Qt::Key_Delete: return vkDecimal;
-    case Qt::Key_Equal: return vkOemPlus;  // the keypad's "=" is the main "=" key
-    case Qt::Key_Clear: return vkClear;
-    default: return 0;
-  }
-}
+bool ByPlace(uint8_t vk) { return (vk >= '0' && vk <= '9') || vk >= 0xBA; }
 }  // namespace
 
 TKeyStroke StrokeOf(int key, unsigned mods, uint32_t scan) {
   TKeyStroke s;
-  if (mods & Qt::ShiftModifier) s.Modifiers |= kmShift;
-  if (mods & Qt::AltModifier) s.Modifiers |= kmAlt;
-  if (mods & Qt::ControlModifier) s.Modifiers |= kmCtrl;
+  s.Modifiers = HotKeyModifiers(Qt::KeyboardModifiers(mods));
   if (mods & Qt::KeypadModifier) {
-    s.Vk = KeypadVk(key);
+    // The keypad's "=" is the main "=" key; Clear stays Clear.
+    if (key == Qt::Key_Equal) s.Vk = vkOemPlus;
+    else if (key == Qt::Key_Clear) s.Vk = vkClear;
+    else s.Vk = VirtualKeyOf(key, true);
     if (s.Vk) return s;
   }
   if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-    s.Vk = uint8_t('A' + (key - Qt::Key_A));
+    s.Vk = VirtualKeyOf(key);
     return s;
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-    s.Vk = uint8_t(vkF1 + (key - Qt::Key_F1));
+  uint8_t vk = VirtualKeyOf(key);
+  if (vk && !ByPlace(vk)) {
+    s.Vk = vk;
     return s;
   }
-  for (const auto& k : kKeys)
-    if (k.Key == key && (k.Vk < '0' || k.Vk > 0x5A) && k.Vk < 0xBA) {
-      s.Vk = k.Vk;
-      return s;
-    }
-  // Digits and punctuation (shifted or not) and letters of other scripts:
-  // where the key sits.
+  // Digits, punctuation and the letters of other scripts: where the key sits.
   for (const auto& c : kScanCodes)
     if (c.Code == scan) {
       s.Vk = c.Vk;
       return s;
     }
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-    s.Vk = uint8_t('0' + (key - Qt::Key_0));
-    return s;
-  }
-  for (const auto& k : kKeys)
-    if (k.Key == key) {
-      s.Vk = k.Vk;
-      return s;
-    }
+  s.Vk = vk;
   return s;
 }
 
-TKeyStroke StrokeOfEvent(const QKeyEvent& e) {
-  return StrokeOf(e.key(), unsigned(e.modifiers()), e.nativeScanCode());
-}
+TKeyStroke StrokeOfEvent(const QKeyEvent& e) { return StrokeOf(e.key(), unsigned(e.modifiers()), e.nativeScanCode()); }
