@@ -25,12 +25,12 @@ run() {  # settings file, then the xdotool steps as a function name
 }
 
 menus_ok() {
-  xdotool key alt+t; sleep 0.5; xdotool key m; sleep 1.5
+  xdotool key alt+t; sleep 0.5; xdotool key m; sleep 3
   # Rename the first menu: typing in the box runs no command.
-  xdotool key alt+n; sleep 1
+  xdotool key alt+n; sleep 2
   xdotool key End; xdotool type 'sx'; xdotool key BackSpace ctrl+b Return; sleep 0.5
-  xdotool key Return; sleep 1   # OK
-  xdotool key Return; sleep 1   # the duplicate warning
+  xdotool key Return; sleep 2   # OK
+  xdotool key Return; sleep 2   # the duplicate warning
   xdotool key alt+f; sleep 0.5; xdotool key x
 }
 run "$work/menus.ini" menus_ok
@@ -47,7 +47,7 @@ fi
 # A key assigned in the Hot Keys dialog is stored; the key field keeps every
 # key, so the buttons are clicked.
 assign_key() {
-  xdotool key alt+t; sleep 0.5; xdotool key k; sleep 1.5
+  xdotool key alt+t; sleep 0.5; xdotool key k; sleep 3
   xdotool key alt+n; sleep 0.5
   xdotool key ctrl+shift+alt+q; sleep 0.5
   xdotool mousemove 773 439 click 1; sleep 0.5   # Assign
