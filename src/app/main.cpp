@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Convert.h"
+#include "app/RenderPageCommand.h"
 #include "app/StatisticsCommand.h"
 #include "shell/Application.h"
 #include "shell/Version.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--convert-to") return RunConvert(args);
     if (a == "--statistics") return RunStatistics(argc, argv, args);
+    if (a == "--render-page") return RunRenderPage(argc, argv, args);
   }
   return RunGui(argc, argv);
 }
