@@ -52,7 +52,7 @@ bool ParseRenderPage(const std::vector<std::string>& args, TRenderPageRequest& r
         return false;
       }
       if (a == "--zoom") {
-        r.Zoom = ClampZoom(n);
+        r.Zoom = ClampedZoom(n);
       } else {
         if (n < 0 || n > INT32_MAX) {
           error = "no page " + v;

@@ -18,6 +18,7 @@
 #include "model/Fonts.h"
 #include "model/Objects.h"
 #include "model/Sections.h"
+#include "model/SymbolEncoding.h"
 #include "model/Tabs.h"
 #include "painting/Leaders.h"
 #include "painting/RawFonts.h"
@@ -65,7 +66,7 @@ struct TUnderlineRecord {
 class TLineDrawer {
  public:
   TLineDrawer(QPainter& p, TLine& line, const TLineSpot& spot, const TPaintSettings& s, TDocLayout* layout)
-      : p_(p), line_(line), spot_(spot), s_(s), layout_(layout), zoom_(ClampZoom(s.Zoom)) {}
+      : p_(p), line_(line), spot_(spot), s_(s), layout_(layout), zoom_(ClampedZoom(s.Zoom)) {}
 
   void Draw();
   // Draws the list number line `number` so that it ends at the text's start.
@@ -309,6 +310,22 @@ void TLineDrawer::GlyphsPlain(const QRawFont& raw, const std::vector<quint32>& g
 void TLineDrawer::Glyphs(const QRawFont& raw, const std::vector<quint32>& glyphs, const std::vector<QPointF>& pos,
                          const TCharFormat& f, const TSharedFont& font, uint32_t color) {
   if (glyphs.empty() || !raw.isValid()) return;
+  // Horizontal scale: the glyph shapes stretch, their positions stay where layout put them.
+  if (f.Scale != kUndefined && f.Scale > 0 && f.Scale != 100 && !pos.empty()) {
+    qreal sx = std::clamp(f.Scale, 1, 1000) / 100.0;
+    qreal x0 = pos.front().x();
+    std::vector<QPointF> scaled(pos);
+    for (QPointF& q : scaled) q.setX(x0 + (q.x() - x0) / sx);
+    p_.save();
+    p_.translate(x0, 0);
+    p_.scale(sx, 1);
+    p_.translate(-x0, 0);
+    TCharFormat plain = f;
+    plain.Scale = 100;
+    Glyphs(raw, glyphs, scaled, plain, font, color);
+    p_.restore();
+    return;
+  }
   qreal size = font.EmHeight;
   if (On(f.Shadow)) {
     qreal o = std::max<qreal>(1, qRound(size * 0.04));
@@ -419,7 +436,11 @@ void TLineDrawer::Text() {
       runStart = i;
     }
     TSharedFont& font = small ? *fonts.Small : *fonts.Text;
-    glyphs.push_back(font.Glyph(ch));
+    uint32_t g = font.Glyph(ch);
+    // Private-use symbol codes that the face lacks are the symbol set's bytes.
+    if (g == 0 && ch >= 0xF020 && ch <= 0xF0FF)
+      if (char16_t sym = SymbolFontChar(uint8_t(ch & 0xFF))) g = font.Glyph(sym);
+    glyphs.push_back(g);
     pos.emplace_back(x, Baseline(f, fonts));
   };
   auto underline = [&](int32_t from, int32_t to) {

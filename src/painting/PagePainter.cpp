@@ -156,8 +156,9 @@ void TPagePainter::PaintWindow(QPainter& painter, const QRect& client, const QRe
       painter.setBrush(Qt::NoBrush);
       painter.drawRect(frame);
       if (!hide) {
-        QRect right(r.right() + 1, r.top() + kShadow, kShadow, r.height());
-        QRect bottom(r.left() + kShadow, r.bottom() + 1, r.width(), kShadow);
+        // Outside the frame, offset by its own width.
+        QRect right(r.right() + 2, r.top() + kShadow, kShadow, r.height());
+        QRect bottom(r.left() + kShadow, r.bottom() + 2, r.width(), kShadow);
         painter.fillRect(right, ToQColor(Settings.Colors.Shadow));
         painter.fillRect(bottom, ToQColor(Settings.Colors.Shadow));
         rest -= right;

@@ -32,7 +32,7 @@ class TPagePainter {
 
   TDoc& Doc() const { return doc_; }
   // Settings.Zoom brought into 10 .. 500.
-  int32_t Zoom() const { return ClampZoom(Settings.Zoom); }
+  int32_t Zoom() const { return ClampedZoom(Settings.Zoom); }
   // A length in reference pixels (100 %) at the zoom, rounded down, 64-bit safe.
   int32_t Scale(int64_t pixels) const;
 

@@ -39,6 +39,6 @@ struct TPaintSettings {
 constexpr int32_t kMinZoom = 10;
 constexpr int32_t kMaxZoom = 500;
 // The zoom brought into 10 .. 500 %.
-inline int32_t ClampZoom(int64_t zoom) {
+inline int32_t ClampedZoom(int64_t zoom) {
   return int32_t(zoom < kMinZoom ? kMinZoom : zoom > kMaxZoom ? kMaxZoom : zoom);
 }

@@ -37,7 +37,9 @@ TEST(UnderlineGeometry, StylesAtAscents) {
     SCOPED_TRACE(testing::Message() << "style " << c.Style << " a " << c.A << " bold " << c.Bold);
     EXPECT_EQ(g.Bars, c.Bars);
     EXPECT_EQ(g.Offset, c.Offset);
-    if (c.Bars == 2) EXPECT_EQ(g.Gap, c.Gap);
+    if (c.Bars == 2) {
+      EXPECT_EQ(g.Gap, c.Gap);
+    }
     EXPECT_EQ(g.Thickness, c.Thickness);
   }
 }
@@ -80,8 +82,9 @@ TEST(UnderlineGeometry, PatternsContinueAcrossStretches) {
   EXPECT_EQ(on, (std::vector<int32_t>{1, 1, 0, 0, 1, 1, 0, 0, 1, 1}));
   // Anchored to the page: a page origin at 1 shifts the dots by one.
   PatternSegments(g, 1, 0, 4, a);
-  ASSERT_FALSE(a.empty());
-  EXPECT_EQ(a.front(), (std::pair<int32_t, int32_t>{0, 1}));
+  EXPECT_EQ(a, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+  PatternSegments(g, -1, 0, 4, a);
+  EXPECT_EQ(a, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {3, 4}}));
   // Solid styles are one stretch; an empty stretch has none.
   PatternSegments(UnderlineGeometry(ulSingle, 50, false), 0, 3, 9, a);
   EXPECT_EQ(a, (std::vector<std::pair<int32_t, int32_t>>{{3, 9}}));
@@ -120,16 +123,18 @@ TEST(Leaders, RowsByTabKind) {
     if (c.Count > 0) {
       EXPECT_EQ(r.Start, c.Start);
       EXPECT_EQ(r.Clip, c.Clip);
-      if (!c.Clip) EXPECT_LE(r.Start + r.Count * r.Step, c.X + c.Width);  // never past the tab
+      if (!c.Clip) {
+        EXPECT_LE(r.Start + r.Count * r.Step, c.X + c.Width);  // never past the tab
+      }
     }
   }
 }
 
 TEST(Zoom, ClampsToTenAndFiveHundred) {
-  EXPECT_EQ(ClampZoom(0), 10);
-  EXPECT_EQ(ClampZoom(-5), 10);
-  EXPECT_EQ(ClampZoom(10), 10);
-  EXPECT_EQ(ClampZoom(100), 100);
-  EXPECT_EQ(ClampZoom(500), 500);
-  EXPECT_EQ(ClampZoom(int64_t(1) << 40), 500);
+  EXPECT_EQ(ClampedZoom(0), 10);
+  EXPECT_EQ(ClampedZoom(-5), 10);
+  EXPECT_EQ(ClampedZoom(10), 10);
+  EXPECT_EQ(ClampedZoom(100), 100);
+  EXPECT_EQ(ClampedZoom(500), 500);
+  EXPECT_EQ(ClampedZoom(int64_t(1) << 40), 500);
 }

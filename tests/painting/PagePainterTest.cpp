@@ -178,3 +178,57 @@ TEST_F(PagePainting, WindowFramesPagesAndFillsTheWorkspace) {
   for (int y = 0; y < 400; y += 7)
     for (int x = 0; x < 400; x += 7) ASSERT_NE(window.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
 }
+
+TEST_F(PagePainting, HeaderAndFooterStandAtTheirDistancesGreyWhileTheBodyIsEdited) {
+  TDoc& d = Open(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margt1440\\margb1440\\headery360"
+      "\\footery360{\\header\\pard\\f0\\fs24 Head\\par}{\\footer\\pard\\f0\\fs24 Foot\\par}\\f0\\fs24 Body\\par}");
+  TPagePainter painter(d);
+  // 360 twips = 24 pixels from the top and bottom edges.
+  const QRect head(96, 24, 100, 20), foot(96, 1056 - 24 - 20, 100, 20), body(96, 96, 100, 20);
+  auto inked = [](const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 250) ++n;
+    return n;
+  };
+  painter.Settings.Printing = true;
+  QImage paper = Render(painter);
+  EXPECT_GT(Dark(paper, head), 20);
+  EXPECT_GT(Dark(paper, foot), 20);
+  EXPECT_GT(Dark(paper, body), 20);
+  EXPECT_EQ(inked(paper, QRect(0, 0, 816, 24)), 0);
+  // On screen while the body is edited the header and footer are grey, not gone.
+  painter.Settings.Printing = false;
+  QImage screen = Render(painter);
+  EXPECT_EQ(Dark(screen, head), 0);
+  EXPECT_GT(inked(screen, head), 20);
+  EXPECT_GT(Dark(screen, body), 20);
+  // Editing them greys the body instead.
+  d.HeaderFooterEditing = 0;
+  QImage editing = Render(painter);
+  EXPECT_GT(Dark(editing, head), 20);
+  EXPECT_EQ(Dark(editing, body), 0);
+  EXPECT_GT(inked(editing, body), 20);
+}
+
+TEST_F(PagePainting, DraftAndHiddenWhiteSpaceSizes) {
+  TDoc& d = Open(kLetter);
+  TPagePainter painter(d);
+  DocLayout(d).Options.HideWhiteSpace = true;
+  DocLayout(d).DropAllLayout();
+  DocLayout(d).PaginateAll();
+  QSize cropped = painter.PageSize(0);
+  EXPECT_EQ(cropped.width(), 816);
+  EXPECT_LT(cropped.height(), 200);
+  DocLayout(d).Options.HideWhiteSpace = false;
+  d.ViewMode = 1;
+  DocLayout(d).DropAllLayout();
+  DocLayout(d).PaginateAll();
+  QSize draft = painter.PageSize(0);
+  EXPECT_GT(draft.height(), 20);
+  EXPECT_LT(draft.height(), 200);
+  QImage image = Render(painter);
+  EXPECT_GT(Dark(image, image.rect()), 50);
+}
