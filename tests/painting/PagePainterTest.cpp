@@ -232,3 +232,35 @@ TEST_F(PagePainting, DraftAndHiddenWhiteSpaceSizes) {
   QImage image = Render(painter);
   EXPECT_GT(Dark(image, image.rect()), 50);
 }
+
+TEST_F(PagePainting, SelectionPastTheParagraphEndInvertsToTheLineEnd) {
+  TDoc& d = Open(kLetter);
+  TPagePainter painter(d);
+  d.Selection.Set(TRange(TPosition(0, 6), TPosition(1, 3)));
+  QImage image = Render(painter);
+  TLine& line = *ParLayoutOf(*d.Par(0))->Lines.front();
+  QRect r = painter.LineRect(line);
+  // The paragraph mark's box (after the last character) is inverted too.
+  int32_t x = painter.CharX(line, line.CharCount - 1);
+  int32_t end = painter.CharX(line, line.CharCount);
+  ASSERT_GT(end, x);
+  EXPECT_EQ(Dark(image, QRect(x, r.top(), end - x, r.height())), (end - x) * r.height());
+}
+
+TEST_F(PagePainting, OptionalHyphenInsideALineShowsOnlyAsAMark) {
+  TDoc& d = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 abc\\-def ghi\\par}");
+  TPagePainter painter(d);
+  d.Selection.Set(TRange(TPosition(0, 0)));
+  QImage plain = Render(painter);
+  painter.Settings.SpecSymbols = true;
+  painter.Settings.SpecSymbTypes = ssOptionalHyphens;
+  QImage marked = Render(painter);
+  TLine& line = *ParLayoutOf(*d.Par(0))->Lines.front();
+  QRect r = painter.LineRect(line);
+  int32_t x = painter.CharX(line, 3);
+  QRect around(x - 1, r.top(), 3, r.height());
+  EXPECT_NE(plain.copy(around), marked.copy(around));
+  // Elsewhere the two are the same.
+  QRect rest(x + 3, 0, 816 - x - 3, 1056);
+  EXPECT_EQ(plain.copy(rest), marked.copy(rest));
+}
