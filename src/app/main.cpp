@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandsCommand.h"
 #include "app/Convert.h"
 #include "app/RenderPageCommand.h"
 #include "app/StatisticsCommand.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     }
     if (a == "--convert-to") return RunConvert(args);
     if (a == "--statistics") return RunStatistics(argc, argv, args);
+    if (a == "--hot-keys") return RunHotKeys(args);
+    if (a == "--menu") return RunMenu(args);
     if (a == "--render-page") return RunRenderPage(argc, argv, args);
   }
   return RunGui(argc, argv);
