@@ -20,6 +20,7 @@
 #include "model/Sections.h"
 #include "model/SymbolEncoding.h"
 #include "model/Tabs.h"
+#include "painting/GlyphCache.h"
 #include "painting/Leaders.h"
 #include "painting/RawFonts.h"
 #include "painting/SpellMarks.h"
@@ -299,12 +300,7 @@ int32_t TLineDrawer::Baseline(const TCharFormat& f, const TRunFonts& fonts) cons
 
 void TLineDrawer::GlyphsPlain(const QRawFont& raw, const std::vector<quint32>& glyphs,
                               const std::vector<QPointF>& pos, uint32_t color, qreal dx, qreal dy) {
-  QGlyphRun run;
-  run.setRawFont(raw);
-  run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
-  run.setPositions(QList<QPointF>(pos.begin(), pos.end()));
-  p_.setPen(ToQColor(color));
-  p_.drawGlyphRun(QPointF(dx, dy), run);
+  DrawGlyphs(p_, raw, glyphs, pos, ToQColor(color), dx, dy);
 }
 
 void TLineDrawer::Glyphs(const QRawFont& raw, const std::vector<quint32>& glyphs, const std::vector<QPointF>& pos,
