@@ -6,8 +6,11 @@
 
 #include "app/CommandsCommand.h"
 #include "app/Convert.h"
+#include "app/ProofingCommands.h"
 #include "app/RenderPageCommand.h"
 #include "app/StatisticsCommand.h"
+#include "proofing/Hyphenation.h"
+#include "settings/DataFolders.h"
 #include "shell/Application.h"
 #include "shell/Version.h"
 
@@ -18,11 +21,19 @@ int main(int argc, char** argv) {
       std::printf("%s\n", kApplicationTitle);
       return 0;
     }
-    if (a == "--convert-to") return RunConvert(args);
-    if (a == "--statistics") return RunStatistics(argc, argv, args);
+    if (a == "--spellcheck") return RunSpellcheck(argc, argv, args);
+    if (a == "--hyphenate") return RunHyphenate(args);
     if (a == "--hot-keys") return RunHotKeys(args);
     if (a == "--menu") return RunMenu(args);
-    if (a == "--render-page") return RunRenderPage(argc, argv, args);
   }
+  for (const auto& a : args) {
+    if (a == "--convert-to" || a == "--statistics" || a == "--render-page") {
+      // Laid-out text hyphenates as in the window.
+      InstallHyphenation(DataFolders().Paths().SharedData);
+      if (a == "--render-page") return RunRenderPage(argc, argv, args);
+      return a == "--convert-to" ? RunConvert(args) : RunStatistics(argc, argv, args);
+    }
+  }
+  StartProofing();
   return RunGui(argc, argv);
 }

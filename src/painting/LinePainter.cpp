@@ -23,9 +23,9 @@
 #include "painting/GlyphCache.h"
 #include "painting/Leaders.h"
 #include "painting/RawFonts.h"
-#include "painting/SpellMarks.h"
 #include "painting/Underlines.h"
 #include "platform/ObjectPainter.h"
+#include "proofing/DocumentSpelling.h"
 
 QColor ToQColor(uint32_t c) { return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
@@ -756,21 +756,30 @@ void TLineDrawer::Underlines() {
 }
 
 void TLineDrawer::SpellingWaves() {
-  if (s_.Printing || textLine_) return;
-  const TSpellMarks* marks = SpellMarksOf(*line_.Par);
-  if (!marks) return;
+  if (s_.Printing || textLine_ || !line_.Par->Doc || line_.Par->Index < 0) return;
   const int32_t first = line_.FirstChar, end = line_.EndChar();
+  // Checks the line's words now when the spell checker has not seen them.
+  std::vector<TSpellMark> marks = SpellMarksForLine(*line_.Par->Doc, line_.Par->Index, first, end);
+  if (marks.empty()) return;
   int32_t y = base_ + 2;
-  for (const TSpellError& e : marks->Errors) {
-    int32_t a = std::max(e.Start, first), b = std::min(e.End, end);
-    if (a >= b) continue;
-    int32_t x1 = x_[size_t(a - first)], x2 = x_[size_t(b - first)];
-    QPolygon zig;
-    // Points every 2 pixels, one pixel apart in height, period 4 anchored to the page.
-    int32_t x = x1 - ((x1 - spot_.PageX) % 2 + 2) % 2;
-    for (; x <= x2; x += 2) zig << QPoint(x, y + (((x - spot_.PageX) / 2) % 2 == 0 ? 1 : 0));
-    p_.setPen(QPen(ToQColor(e.Color), 1));
-    p_.drawPolyline(zig);
+  // Errors of one colour go out together; points every 2 pixels, one pixel
+  // apart in height, period 4 anchored to the page.
+  std::sort(marks.begin(), marks.end(), [](const TSpellMark& a, const TSpellMark& b) { return a.Color < b.Color; });
+  for (size_t i = 0; i < marks.size();) {
+    QPainterPath path;
+    uint32_t color = marks[i].Color;
+    for (; i < marks.size() && marks[i].Color == color; ++i) {
+      int32_t a = std::max(marks[i].Start, first), b = std::min(marks[i].End, end);
+      if (a >= b) continue;
+      int32_t x1 = x_[size_t(a - first)], x2 = x_[size_t(b - first)];
+      int32_t x = x1 - ((x1 - spot_.PageX) % 2 + 2) % 2;
+      path.moveTo(x, y + (((x - spot_.PageX) / 2) % 2 == 0 ? 1 : 0));
+      for (x += 2; x <= x2; x += 2) path.lineTo(x, y + (((x - spot_.PageX) / 2) % 2 == 0 ? 1 : 0));
+    }
+    p_.save();
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    p_.strokePath(path, QPen(ToQColor(color), 1));
+    p_.restore();
   }
 }
 
