@@ -27,10 +27,13 @@ int main(int argc, char** argv) {
     if (a == "--menu") return RunMenu(args);
   }
   for (const auto& a : args) {
-    if (a == "--convert-to" || a == "--statistics" || a == "--render-page") {
+    if (a == "--render-page") {
+      StartProofing();  // hyphenation and spelling waves as the window shows them
+      return RunRenderPage(argc, argv, args);
+    }
+    if (a == "--convert-to" || a == "--statistics") {
       // Laid-out text hyphenates as in the window.
       InstallHyphenation(DataFolders().Paths().SharedData);
-      if (a == "--render-page") return RunRenderPage(argc, argv, args);
       return a == "--convert-to" ? RunConvert(args) : RunStatistics(argc, argv, args);
     }
   }

@@ -841,6 +841,7 @@ void TLineDrawer::Draw() {
   SpellingWaves();
   NoteSeparator();
   Selection();
+  line_.Painted = true;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "model/Kerning.h"
 #include "painting/PagePainter.h"
 #include "platform/QtFonts.h"
+#include "proofing/SpellcheckManager.h"
+#include "proofing/Spellchecker.h"
 
 namespace {
 
@@ -24,8 +26,12 @@ class PagePainting : public ::testing::Test {
     fonts->SetResolution(96);
     SetFontManager(fonts.get());
     fonts->StartUp();
+    // Spelling waves only where a test asks for them.
+    spellFlags = SpellcheckManager().Flags();
+    SpellcheckManager().SetFlags(spellFlags & ~(sfAsYouType | sfUnderline));
   }
   void TearDown() override {
+    SpellcheckManager().SetFlags(spellFlags);
     doc.reset();
     KerningManager().Clear();
     SetFontManager(nullptr);
@@ -62,6 +68,7 @@ class PagePainting : public ::testing::Test {
   TQtFontPlatform platform;
   std::unique_ptr<TFontManager> fonts;
   std::unique_ptr<TDoc> doc;
+  int32_t spellFlags = 0;
 };
 
 const char* kLetter =
@@ -263,4 +270,49 @@ TEST_F(PagePainting, OptionalHyphenInsideALineShowsOnlyAsAMark) {
   // Elsewhere the two are the same.
   QRect rest(x + 3, 0, 816 - x - 3, 1056);
   EXPECT_EQ(plain.copy(rest), marked.copy(rest));
+}
+
+TEST_F(PagePainting, HighDensityBuffersDrawTheSamePageSharper) {
+  TDoc& d = Open(kLetter);
+  TPagePainter painter(d);
+  for (int32_t zoom : {100, 400}) {
+    painter.Settings.Zoom = zoom;
+    QSize s = painter.PageSize(0);
+    QImage one = Render(painter);
+    QImage two(s * 2, QImage::Format_RGB32);
+    two.setDevicePixelRatio(2);
+    two.fill(Qt::white);
+    {
+      QPainter p(&two);
+      painter.DrawPage(p, 0, QPoint(0, 0), QRect(QPoint(0, 0), s));
+    }
+    // The ink of the first line stands in the same place, in four times as many pixels.
+    TLine& line = *ParLayoutOf(*d.Par(0))->Lines.front();
+    QRect r = painter.LineRect(line);
+    QRect r2(r.topLeft() * 2, r.size() * 2);
+    int a = Dark(one, r), b = Dark(two, r2);
+    EXPECT_GT(a, 50) << zoom;
+    EXPECT_GT(b, a * 3) << zoom;
+    EXPECT_LT(b, a * 5) << zoom;
+  }
+}
+
+TEST_F(PagePainting, SpellingWavesFollowTheCheckersMarks) {
+  TDoc& d = Open(kLetter);
+  TPagePainter painter(d);
+  TLine& line = *ParLayoutOf(*d.Par(0))->Lines.front();
+  int32_t base = painter.LineBaseline(line);
+  auto waves = [&](const QImage& image) {
+    int n = 0;  // pixels of the no-spellchecker colour just below the baseline
+    for (int y = base + 1; y <= base + 4; ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == qRgb(0, 0, 0x80)) ++n;
+    return n;
+  };
+  EXPECT_EQ(waves(Render(painter)), 0);
+  // Checking as you type with no dictionary for the language marks the words.
+  SpellcheckManager().SetFlags(spellFlags | sfAsYouType | sfUnderline);
+  EXPECT_GT(waves(Render(painter)), 50);
+  painter.Settings.Printing = true;
+  EXPECT_EQ(waves(Render(painter)), 0);
 }
