@@ -8,7 +8,9 @@
 #include "base/Prompt.h"
 #include "editing/CurrentFormat.h"
 #include "editing/EditOptions.h"
+#include "editing/CaseActions.h"
 #include "editing/Editor.h"
+#include "editing/ParagraphActions.h"
 #include "editing/FieldActions.h"
 #include "editing/FieldOps.h"
 #include "editing/FormatOps.h"
@@ -377,6 +379,16 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       const TAutoList* definition = Need<const TAutoList*>(args, action, 1);
       if (!definition) BadArgument(action, 1);
       ChangeListAction(doc, uint32_t(Need<int32_t>(args, action, 0)), *definition);
+      return;
+    }
+    case acStepFont: StepFontAction(doc, Need<int32_t>(args, action, 0), Need<int32_t>(args, action, 1)); return;
+    case acJoinParagraphs: JoinParagraphsAction(doc); return;
+    case acSortParagraphs: SortParagraphsAction(doc, IntOr(args, 0, 0) != 0); return;
+    case acMoveParagraphs: MoveParagraphsAction(doc, Need<int32_t>(args, action, 0)); return;
+    case acConvertCase: {
+      const int32_t kind = Need<int32_t>(args, action, 0);
+      if (kind == 7) NotAvailable(action, args);
+      ConvertCaseAction(doc, kind, Maybe<TRange>(args, 1), IntOr(args, 3, 0), IntOr(args, 4, 0));
       return;
     }
     default: NotAvailable(action, args);
