@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "base/Prompt.h"
 #include "editing/CurrentFormat.h"
+#include "editing/EditHooks.h"
 #include "editing/EditOptions.h"
 #include "editing/CaseActions.h"
 #include "editing/Editor.h"
@@ -224,6 +225,10 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       return;
     }
     case acDeleteText: DeleteText(doc, args); return;
+    case acAutoCorrect:
+      if (!EditHooks().AutoCorrect) NotAvailable(action, args);
+      EditHooks().AutoCorrect(doc, args);
+      return;
     case acReplaceRange: {
       const TRange r = Need<TRange>(args, action, 0);
       ReplaceRange(doc, r.Start, r.End, TakeFragment(args, action, 1), uint32_t(IntOr(args, 2, 0)));
@@ -503,11 +508,13 @@ void TypeCharacter(TDoc& doc, char16_t ch) {
   const int32_t before = h.LastSerial();
   std::u16string_view text(&ch, 1);
   PerformOperation(doc, acInsertText, TActionArgs(text, int32_t(eoUtf16)));
-  if (h.LastSerial() == before || !h.Last()) return;
-  TOperation& op = *h.Last();
-  op.SpaceTyped = ch == ' ';
-  op.LetterTyped = ch != ' ';
-  op.GroupKey = 0;
+  if (h.LastSerial() != before && h.Last()) {
+    TOperation& op = *h.Last();
+    op.SpaceTyped = ch == ' ';
+    op.LetterTyped = ch != ' ';
+    op.GroupKey = 0;
+  }
+  if (EditHooks().AfterTyping) EditHooks().AfterTyping(doc, ch);
 }
 
 uint32_t DeleteCommandOptions(TDoc& doc) {

@@ -9,6 +9,7 @@
 #include "formats/odt/OdtReader.h"
 #include "formats/text/TextReader.h"
 #include "formats/text/TextWriter.h"
+#include "formats/write/WriteReader.h"
 
 namespace {
 const TFormatHandlers kHandlers[kFormatCount] = {
@@ -17,7 +18,7 @@ const TFormatHandlers kHandlers[kFormatCount] = {
     /* docx */ {ReadDocx, WriteDocx},
     /* odt  */ {ReadOdt, nullptr},
     /* cod  */ {ReadCod, WriteCod},
-    /* wri  */ {nullptr, nullptr},
+    /* wri  */ {ReadWrite, nullptr},
     /* txt  */ {ReadText, WriteText},
 };
 const TFormatHandlers kNone{nullptr, nullptr};
