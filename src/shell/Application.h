@@ -7,6 +7,9 @@
 
 class TMainForm;
 class TOptionsHolder;
+class TDocDispatcher;
+class TInstanceServer;
+struct TInstanceRequest;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -21,6 +24,7 @@ class TApplication : public QApplication {
   bool StartingUp() const { return startingUp_; }
   bool Terminating() const { return terminating_; }
   TMainForm* MainForm() const { return mainForm_; }
+  TDocDispatcher* Dispatcher() const { return dispatcher_.get(); }
 
   // Runs start-up, the loop and shutdown; the process exit status.
   int Run();
@@ -29,10 +33,18 @@ class TApplication : public QApplication {
   void StartUp();
   void StartUpCompleted();
   void ShutDown();
+  void ExitActions();
   void HandleException(const char* message);
+  void FatalRecovery(const char* message);
+  // Hands the documents to a running instance; true when all were taken.
+  bool HandOver();
+  uint8_t AnswerRequest(const TInstanceRequest& request);
+  void SessionEnd();
 
   TCommandLine commandLine_;
   std::unique_ptr<TOptionsHolder> options_;
+  std::unique_ptr<TDocDispatcher> dispatcher_;
+  TInstanceServer* server_ = nullptr;
   bool optionsLoaded_ = false;
   TMainForm* mainForm_ = nullptr;
   bool startingUp_ = true;
