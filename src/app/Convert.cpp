@@ -1,5 +1,7 @@
 #include "app/Convert.h"
 
+#include "app/CommandsCommand.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -16,17 +18,19 @@ struct TTarget {
 const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"cod", fcCod}, {"txt", fcTxt}};
 
 int Usage() {
-  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] FILE...\n");
+  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] [--execute ID,...] FILE...\n");
   return 2;
 }
 
-bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir) {
+bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
+                const std::string& commands) {
   TDoc doc(true);
   TDocOpeningOptions open;
   open.FileName = source;
   open.Silent = true;
   open.ReadOnly = true;
   if (!OpenDocument(doc, open)) return false;
+  if (!commands.empty() && !ExecuteCommandList(doc, commands)) return false;
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
@@ -39,6 +43,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const TTarget* target = nullptr;
   std::filesystem::path outdir = std::filesystem::current_path();
   std::vector<std::string> files;
+  std::string commands;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--convert-to" && i + 1 < args.size()) {
       for (const auto& t : kTargets)
@@ -50,6 +55,8 @@ int RunConvert(const std::vector<std::string>& args) {
       ++i;
     } else if (args[i] == "--outdir" && i + 1 < args.size()) {
       outdir = args[++i];
+    } else if (args[i] == "--execute" && i + 1 < args.size()) {
+      commands = args[++i];
     } else {
       files.push_back(args[i]);
     }
@@ -63,7 +70,7 @@ int RunConvert(const std::vector<std::string>& args) {
   for (const auto& f : files) {
     bool ok = false;
     try {
-      ok = ConvertOne(f, *target, outdir);
+      ok = ConvertOne(f, *target, outdir, commands);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", DisplayText(e.what()).c_str());
     }

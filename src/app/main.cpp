@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandsCommand.h"
 #include "app/Convert.h"
+#include "app/ProofingCommands.h"
 #include "app/StatisticsCommand.h"
+#include "proofing/Hyphenation.h"
+#include "settings/DataFolders.h"
 #include "shell/Application.h"
 #include "shell/Version.h"
 
@@ -16,8 +20,18 @@ int main(int argc, char** argv) {
       std::printf("%s\n", kApplicationTitle);
       return 0;
     }
-    if (a == "--convert-to") return RunConvert(args);
-    if (a == "--statistics") return RunStatistics(argc, argv, args);
+    if (a == "--spellcheck") return RunSpellcheck(argc, argv, args);
+    if (a == "--hyphenate") return RunHyphenate(args);
+    if (a == "--hot-keys") return RunHotKeys(args);
+    if (a == "--menu") return RunMenu(args);
   }
+  for (const auto& a : args) {
+    if (a == "--convert-to" || a == "--statistics") {
+      // Laid-out text hyphenates as in the window.
+      InstallHyphenation(DataFolders().Paths().SharedData);
+      return a == "--convert-to" ? RunConvert(args) : RunStatistics(argc, argv, args);
+    }
+  }
+  StartProofing();
   return RunGui(argc, argv);
 }
