@@ -1,5 +1,6 @@
 // The readers and writers of the format codes.
 #include "formats/Driver.h"
+#include "formats/doc/DocReader.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfWriter.h"
 #include "formats/docx/DocxReader.h"
@@ -10,7 +11,7 @@
 namespace {
 const TFormatHandlers kHandlers[kFormatCount] = {
     /* rtf  */ {ReadRtf, WriteRtf},
-    /* doc  */ {nullptr, nullptr},
+    /* doc  */ {ReadDoc, nullptr},
     /* docx */ {ReadDocx, WriteDocx},
     /* odt  */ {nullptr, nullptr},
     /* cod  */ {nullptr, nullptr},
