@@ -1,10 +1,11 @@
 #include "app/Convert.h"
 
-#include "app/CommandsCommand.h"
-
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CommandLinePassword.h"
+#include "app/CommandsCommand.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "formats/Driver.h"
@@ -15,10 +16,12 @@ struct TTarget {
   const char* Name;
   int Format;
 };
-const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"cod", fcCod}, {"txt", fcTxt}};
+const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"odt", fcOdt}, {"cod", fcCod},
+                             {"wri", fcWri}, {"txt", fcTxt}};
 
 int Usage() {
-  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] [--execute ID,...] FILE...\n");
+  std::fprintf(stderr,
+               "usage: korvelin --convert-to FORMAT [--outdir DIR] [--password-fd N] [--execute ID,...] FILE...\n");
   return 2;
 }
 
@@ -43,6 +46,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const TTarget* target = nullptr;
   std::filesystem::path outdir = std::filesystem::current_path();
   std::vector<std::string> files;
+  int passwordFd = -1;
   std::string commands;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--convert-to" && i + 1 < args.size()) {
@@ -55,6 +59,10 @@ int RunConvert(const std::vector<std::string>& args) {
       ++i;
     } else if (args[i] == "--outdir" && i + 1 < args.size()) {
       outdir = args[++i];
+    } else if (args[i] == "--password-fd" && i + 1 < args.size()) {
+      const std::string& n = args[++i];
+      auto r = std::from_chars(n.data(), n.data() + n.size(), passwordFd);
+      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || passwordFd < 0) return Usage();
     } else if (args[i] == "--execute" && i + 1 < args.size()) {
       commands = args[++i];
     } else {
@@ -62,6 +70,13 @@ int RunConvert(const std::vector<std::string>& args) {
     }
   }
   if (!target || files.empty()) return Usage();
+  // Encrypted sources and targets take the password given beside the command.
+  TCommandLinePassword password;
+  if (!password.Load(passwordFd)) return 2;
+  TEncryptionManager::Instance().SetPrompter(&password);
+  struct TUninstall {
+    ~TUninstall() { TEncryptionManager::Instance().SetPrompter(nullptr); }
+  } uninstall;
   // Pictures in the documents are decoded as in the program's window.
   InstallQtImageDecoders();
   std::error_code ec;

@@ -5,6 +5,8 @@
 #include "formats/rtf/RtfWriter.h"
 #include "formats/docx/DocxReader.h"
 #include "formats/docx/DocxWriter.h"
+#include "formats/encrypt/CodFormat.h"
+#include "formats/odt/OdtReader.h"
 #include "formats/text/TextReader.h"
 #include "formats/text/TextWriter.h"
 
@@ -13,8 +15,8 @@ const TFormatHandlers kHandlers[kFormatCount] = {
     /* rtf  */ {ReadRtf, WriteRtf},
     /* doc  */ {ReadDoc, nullptr},
     /* docx */ {ReadDocx, WriteDocx},
-    /* odt  */ {nullptr, nullptr},
-    /* cod  */ {nullptr, nullptr},
+    /* odt  */ {ReadOdt, nullptr},
+    /* cod  */ {ReadCod, WriteCod},
     /* wri  */ {nullptr, nullptr},
     /* txt  */ {ReadText, WriteText},
 };
