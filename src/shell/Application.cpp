@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "base/Errors.h"
+#include "base/TempFolder.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
 #include "formats/Driver.h"
@@ -327,13 +328,11 @@ void TApplication::ExitActions() {
   std::error_code ec;
   const char* tmp = std::getenv("TMPDIR");
   std::filesystem::path base = tmp && *tmp ? tmp : "/tmp";
-  std::string prefix = "korvelin-" + std::to_string(::getuid()) + "-";
+  std::string prefix = "korvelin-" + std::to_string(::getuid()) + "-L-";
   for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
     std::string name = e.path().filename().string();
     if (name.rfind(prefix, 0) != 0 || e.is_symlink(ec) || !e.is_directory(ec)) continue;
-    struct stat st;
-    if (::lstat(e.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
-    std::filesystem::remove_all(e.path(), ec);
+    if (TempFolderAbandoned(e.path())) std::filesystem::remove_all(e.path(), ec);
   }
 }
 
