@@ -9,7 +9,9 @@
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "base/Utf8.h"
+#include "editing/Perform.h"
 #include "formats/Driver.h"
+#include "model/Formats.h"
 #include "proofing/DocumentSpelling.h"
 #include "proofing/Hyphenation.h"
 #include "proofing/ProofingResources.h"
@@ -117,4 +119,50 @@ int RunHyphenate(const std::vector<std::string>& args) {
     std::printf("%s\n", Utf16ToUtf8(out).c_str());
   }
   return 0;
+}
+
+int RunTypeInto(int argc, char** argv, const std::vector<std::string>& args) {
+  std::vector<std::string> rest;
+  int32_t language = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--type-into") continue;
+    if (args[i] == "--language" && i + 1 < args.size()) {
+      std::from_chars(args[i + 1].data(), args[i + 1].data() + args[i + 1].size(), language);
+      ++i;
+      continue;
+    }
+    rest.push_back(args[i]);
+  }
+  if (rest.size() != 2) {
+    std::fprintf(stderr, "usage: korvelin --type-into OUT TEXT [--language N]\n");
+    return 2;
+  }
+  const std::filesystem::path out = rest[0];
+  std::string ext = out.extension().string();
+  int format = ext == ".txt" ? fcTxt : ext == ".docx" ? fcDocx : ext == ".doc" ? fcDoc : fcRtf;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QObject owner;
+  CreateTextEngine(&owner);
+  StartProofing();
+  if (language > 0) SetDefaultLanguage(language);
+  int rc = 0;
+  try {
+    TDoc doc(true);
+    if (language > 0) doc.DefaultLanguage = language;
+    for (char16_t ch : Utf8ToUtf16(rest[1])) TypeCharacter(doc, ch == '\n' ? char16_t(13) : ch);
+    TDocSavingOptions save;
+    save.Format = format;
+    save.Copy = true;
+    save.FileName = out;
+    if (SaveDocument(doc, save) != srSaved) {
+      std::fprintf(stderr, "korvelin: cannot write \"%s\"\n", out.c_str());
+      rc = 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", DisplayText(e.what()).c_str());
+    rc = 1;
+  }
+  DestroyTextEngine();
+  return rc;
 }

@@ -9,3 +9,5 @@ void StartProofing();
 int RunSpellcheck(int argc, char** argv, const std::vector<std::string>& args);
 // korvelin --hyphenate LANGID WORD...: each word with its hyphens.
 int RunHyphenate(const std::vector<std::string>& args);
+// korvelin --type-into OUT TEXT [--language N]: TEXT typed key by key into a new document.
+int RunTypeInto(int argc, char** argv, const std::vector<std::string>& args);

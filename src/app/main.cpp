@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--spellcheck") return RunSpellcheck(argc, argv, args);
     if (a == "--hyphenate") return RunHyphenate(args);
+    if (a == "--type-into") return RunTypeInto(argc, argv, args);
     if (a == "--hot-keys") return RunHotKeys(args);
     if (a == "--menu") return RunMenu(args);
   }

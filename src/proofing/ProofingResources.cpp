@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "proofing/Autocorrect.h"
 #include "proofing/Hyphenation.h"
 #include "proofing/SpellcheckManager.h"
 
@@ -47,4 +48,5 @@ void InstallProofing(const std::filesystem::path& sharedData, const std::filesys
   SpellcheckManager().LoadFolder(spellcheckFolder);
   SpellcheckManager().SetFlags(flags2);
   InstallHyphenation(sharedData);
+  InstallAutocorrect();
 }

@@ -19,16 +19,20 @@
 #include "base/TempFolder.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "clipboard/ClipboardManager.h"
+#include "commands/CommandManager.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
 #include "formats/rtf/ListGalleryRtf.h"
 #include "model/Document.h"
 #include "platform/FileDialogs.h"
 #include "platform/InstanceChannel.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
+#include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
@@ -192,6 +196,7 @@ void TApplication::StartUp() {
     }
     SessionEnd();
   });
+  StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
   bool safeCopies = dispatcher_->FindSafeCopies();
@@ -288,6 +293,16 @@ void TApplication::SessionEnd() {
   mainForm_->close();
 }
 
+void TApplication::StartClipboard() {
+  clipboardPlatform_ = std::make_unique<TQtClipboard>();
+  clipboard_ = std::make_unique<TClipboardManager>(*clipboardPlatform_);
+  clipboard_->HistoryOn = options_->Options.ClprdHstr;
+  clipboard_->MaxHistory = options_->Options.DocsToKeep;
+  clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
+  SetClipboardManager(clipboard_.get());
+  RegisterEditCommands(CommandManager());
+}
+
 void TApplication::StartUpCompleted() {
   startingUp_ = false;
   if (commandLine_.Has(swShutDown)) {
@@ -316,6 +331,9 @@ void TApplication::ShutDown() {
   server_ = nullptr;
   delete mainForm_;
   mainForm_ = nullptr;
+  SetClipboardManager(nullptr);
+  clipboard_.reset();
+  clipboardPlatform_.reset();
   DestroyTextEngine();
   ExitActions();
 }

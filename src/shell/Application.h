@@ -5,11 +5,13 @@
 
 #include "shell/CommandLine.h"
 
+class TClipboardManager;
 class TMainForm;
 class TOptionsHolder;
 class TDocDispatcher;
 class TInstanceServer;
 struct TInstanceRequest;
+class TQtClipboard;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -32,6 +34,7 @@ class TApplication : public QApplication {
  private:
   void StartUp();
   void StartUpCompleted();
+  void StartClipboard();
   void ShutDown();
   void ExitActions();
   void HandleException(const char* message);
@@ -45,6 +48,8 @@ class TApplication : public QApplication {
   std::unique_ptr<TOptionsHolder> options_;
   std::unique_ptr<TDocDispatcher> dispatcher_;
   TInstanceServer* server_ = nullptr;
+  std::unique_ptr<TQtClipboard> clipboardPlatform_;
+  std::unique_ptr<TClipboardManager> clipboard_;
   bool optionsLoaded_ = false;
   TMainForm* mainForm_ = nullptr;
   bool startingUp_ = true;

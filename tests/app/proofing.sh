@@ -28,4 +28,10 @@ l0=$("$korvelin" --statistics "$work/h0.rtf" | sed -n 's/^Lines: //p')
 l1=$("$korvelin" --statistics "$work/h1.rtf" | sed -n 's/^Lines: //p')
 echo "lines without hyphenation $l0, with $l1"
 (( l1 < l0 )) || fail "hyphauto lines $l1 !< $l0"
+# Typing with autocorrect: pairs, case, sentence capitals, ordinals and superscript tails.
+"$korvelin" --type-into "$work/typed.rtf" "Now (c) teh TEH end. the approx. the 21st 21th cm3 " --language 1033
+"$korvelin" --convert-to txt --outdir "$work" "$work/typed.rtf"
+typed=$(cat "$work/typed.txt")
+[[ "$typed" == "Now © the THE end. The approx. the 21st 21th cm3"* ]] || fail "typed: $typed"
+grep -q '21{\\super st} 21th cm{\\super 3}' "$work/typed.rtf" || fail "superscripts"
 echo OK

@@ -49,6 +49,7 @@ void TDocReader::Read() {
   cf_.Read(u"Data", data_);
   ReadFonts();
   ReadStyles();
+  ReadLists();
   ReadPieces();
   ReadRuns(fpPlcfBteChpx, false, chpx_);
   ReadRuns(fpPlcfBtePapx, true, papx_);

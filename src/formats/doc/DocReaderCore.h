@@ -13,7 +13,9 @@
 #include "formats/doc/DocSprms.h"
 #include "model/Formats.h"
 
+class TByteReader;
 class TParBuilder;
+struct TListLevel;
 
 namespace doc {
 
@@ -65,6 +67,8 @@ class TDocReader {
   void ReadFonts();
   void ReadStyles();
   void ResolveStyle(int istd);
+  void ReadLists();
+  void ReadLevel(TByteReader& r, TListLevel& level) const;
   void ReadPieces();
   void ReadRuns(int pair, bool paragraphs, std::vector<TFcRun>& out);
   void ReadSections();
@@ -91,6 +95,7 @@ class TDocReader {
   std::vector<int32_t> fonts_;
   std::vector<TDocStyle> styles_;
   std::vector<int64_t> sectionEnds_;
+  std::vector<uint32_t> listOfLfo_;  // list override number -> list handle
   int32_t defaultFont_ = 0;
   int macCodePage_ = 0;  // Word 6/95 text from a Macintosh
 };
