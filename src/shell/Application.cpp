@@ -34,12 +34,14 @@
 #include "shell/DocDispatcher.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
+#include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
 
 namespace {
 TQtPrompter g_qtPrompter;
+TQtPasswordPrompter g_passwords;
 
 TSettingsSwitches SettingsSwitches(const TCommandLine& cl) {
   TSettingsSwitches sw;
@@ -81,7 +83,10 @@ bool HasDisplay() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
-  if (HasDisplay()) SetPrompter(&g_qtPrompter);
+  if (HasDisplay()) {
+    SetPrompter(&g_qtPrompter);
+    TEncryptionManager::Instance().SetPrompter(&g_passwords);
+  }
   InstallQtImageDecoders();
   InstallListGalleryCodec();
 }
@@ -90,6 +95,7 @@ TApplication::~TApplication() {
   SetTemplateFinder({});
   RemoveQtImageDecoders();
   SetPrompter(nullptr);
+  if (TEncryptionManager::Instance().Prompter() == &g_passwords) TEncryptionManager::Instance().SetPrompter(nullptr);
   SetOptionsHolder(nullptr);
 }
 
