@@ -23,6 +23,7 @@
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/CommandMenus.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -135,6 +136,8 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
+  // The menu bar, the hot keys and the commands of the shell.
+  new TCommandMenus(mainForm_);
   StartClipboard();
 
   if (commandLine_.Has(swMaximized))
