@@ -7,6 +7,7 @@
 #include "app/CommandsCommand.h"
 #include "app/Convert.h"
 #include "app/ProofingCommands.h"
+#include "app/RenderPageCommand.h"
 #include "app/StatisticsCommand.h"
 #include "proofing/Hyphenation.h"
 #include "settings/DataFolders.h"
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     if (a == "--menu") return RunMenu(args);
   }
   for (const auto& a : args) {
+    if (a == "--render-page") {
+      StartProofing();  // hyphenation and spelling waves as the window shows them
+      return RunRenderPage(argc, argv, args);
+    }
     if (a == "--convert-to" || a == "--statistics") {
       // Laid-out text hyphenates as in the window.
       InstallHyphenation(DataFolders().Paths().SharedData);

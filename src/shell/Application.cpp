@@ -32,6 +32,7 @@
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
+#include "shell/CommandMenus.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -202,6 +203,8 @@ void TApplication::StartUp() {
     }
     SessionEnd();
   });
+  // The menu bar, the hot keys and the commands of the shell.
+  new TCommandMenus(mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
