@@ -31,8 +31,8 @@
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
-#include "shell/CommandMenus.h"
 #include "shell/DocDispatcher.h"
+#include "shell/CommandMenus.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -195,8 +195,6 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
-  // The menu bar, the hot keys and the commands of the shell.
-  new TCommandMenus(mainForm_);
   mainForm_->SetBaseCaption(mainForm_->windowTitle());
   connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) {
     if (!mainForm_ || !dispatcher_ || !dispatcher_->CloseProject()) {
@@ -205,6 +203,8 @@ void TApplication::StartUp() {
     }
     SessionEnd();
   });
+  // The menu bar, the hot keys and the commands of the shell.
+  new TCommandMenus(mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.

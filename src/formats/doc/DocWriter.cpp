@@ -12,7 +12,9 @@
 #include "formats/FontsInUse.h"
 #include "formats/doc/CompoundWriter.h"
 #include "formats/doc/DocFib.h"
+#include "formats/doc/DocSections.h"
 #include "model/Fonts.h"
+#include "model/Sections.h"
 #include "model/Tags.h"
 
 namespace {
@@ -223,6 +225,7 @@ void WriteDoc(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame) {
   std::u16string text;
   std::vector<TRunOut> chars, pars;
   std::vector<uint32_t> sectionEnds;
+  std::vector<const TSection*> sections;
   int32_t first = 0, last = doc.StoryParCount[stMain] - 1;
   if (options.RangeOnly) {
     first = std::clamp(options.Range.Start.Par, 0, last);
@@ -253,6 +256,7 @@ void WriteDoc(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame) {
       } else if (it.Kind == tkSectionBreak) {
         text += u'\x0C';
         sectionEnds.push_back(uint32_t(text.size()));
+        sections.push_back(HandleAs<TSection>(it.Value));
         ended = true;
       } else if (it.Kind == tkSpecial) {
         if (uint16_t u = SpecialUnit(uint8_t(it.Value))) {
@@ -268,7 +272,10 @@ void WriteDoc(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame) {
     chars.push_back({0, CharSprms(DefaultCharFormat(), fonts)});
     text = u"\r";
   }
-  if (sectionEnds.empty() || sectionEnds.back() != text.size()) sectionEnds.push_back(uint32_t(text.size()));
+  if (sectionEnds.empty() || sectionEnds.back() != text.size()) {
+    sectionEnds.push_back(uint32_t(text.size()));
+    sections.push_back(doc.Sections.empty() ? nullptr : doc.Sections.back().get());
+  }
   const uint32_t ccp = uint32_t(text.size());
 
   // "WordDocument": FIB, text, then the property pages on 512-byte boundaries.
@@ -283,6 +290,19 @@ void WriteDoc(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame) {
     papx.Add(fcOf(pars[i].Cp), fcOf(i + 1 < pars.size() ? pars[i + 1].Cp : ccp), pars[i].Grpprl);
   papx.Flush();
   const uint32_t fcMac = uint32_t(word.size());
+  // Each section's exception follows the text.
+  std::vector<uint32_t> sepx;
+  for (const TSection* section : sections) {
+    if (!section) {
+      sepx.push_back(0xFFFFFFFF);
+      continue;
+    }
+    if (word.size() & 1) word.push_back(0);
+    sepx.push_back(uint32_t(word.size()));
+    std::vector<uint8_t> sprms = doc::SectionSprms(*section);
+    Put16(word, uint16_t(sprms.size()));
+    word.insert(word.end(), sprms.begin(), sprms.end());
+  }
   word.resize((word.size() + 511) / 512 * 512, 0);
   auto pagesOut = [&](TFkpWriter& w, TBytes& table) {
     uint32_t pn = uint32_t(word.size() / 512);
@@ -346,13 +366,13 @@ void WriteDoc(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame) {
   }
   end();
 
-  // Section table: every section without an exception of its own.
+  // Section table: the section ends and their exceptions.
   begin(fpPlcfSed);
   Put32(table, 0);
   for (uint32_t e : sectionEnds) Put32(table, e);
   for (size_t k = 0; k < sectionEnds.size(); ++k) {
     Put16(table, 0);
-    Put32(table, 0xFFFFFFFF);
+    Put32(table, sepx[k]);
     Put16(table, 0);
     Put32(table, 0xFFFFFFFF);
   }

@@ -8,6 +8,7 @@
 #include "formats/docx/DocxTestSupport.h"
 #include "model/Fonts.h"
 #include "model/ParBuilder.h"
+#include "model/Sections.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -102,4 +103,41 @@ TEST(DocWriter, EmptyDocument) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->StoryParCount[stMain], 1);
   EXPECT_EQ(MainText(*back), "");
+}
+
+TEST(DocWriter, SectionsKeepTheirPages) {
+  TScriptedPrompter prompts;
+  TDoc doc(true);
+  doc.Sections.clear();
+  auto first = std::make_unique<TSection>(&doc);
+  first->Page.PaperWidth = 11906;
+  first->Page.PaperHeight = 16838;
+  first->Page.LeftMargin = 1000;
+  auto second = std::make_unique<TSection>(&doc);
+  second->Page.Landscape = 1;
+  second->Page.PaperWidth = 16838;
+  second->Page.PaperHeight = 11906;
+  second->PageNumberFormat = 3;
+  second->PageNumberStart = 5;
+  TParBuilder b(&doc);
+  b.Text("One");
+  b.EndParagraph(DefaultParFormat(), first->Handle());
+  b.Text("Two");
+  b.EndParagraph(DefaultParFormat());
+  doc.Sections.push_back(std::move(first));
+  doc.Sections.push_back(std::move(second));
+  auto pars = b.Take(DefaultParFormat());
+  doc.RemovePars(0, doc.StoryParCount[stMain]);
+  doc.InsertPars(0, std::move(pars), stMain);
+
+  auto back = Open(Save(doc));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(MainText(*back), "One|Two");
+  ASSERT_EQ(back->Sections.size(), 2u);
+  EXPECT_EQ(back->Sections[0]->Page.PaperWidth, 11906);
+  EXPECT_EQ(back->Sections[0]->Page.LeftMargin, 1000);
+  EXPECT_EQ(back->Sections[1]->Page.Landscape, 1);
+  EXPECT_EQ(back->Sections[1]->Page.PaperWidth, 16838);
+  EXPECT_EQ(back->Sections[1]->PageNumberFormat, 3);
+  EXPECT_EQ(back->Sections[1]->PageNumberStart, 5);
 }
