@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "formats/Driver.h"
+#include "formats/FormatCodes.h"
 #include "platform/QtImageDecoders.h"
 
 namespace {
@@ -15,9 +16,10 @@ struct TTarget {
 };
 const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"cod", fcCod}, {"txt", fcTxt}};
 
-int Usage() {
-  std::fprintf(stderr, "usage: korvelin --convert-to FORMAT [--outdir DIR] FILE...\n");
-  return 2;
+const TTarget* FindTarget(const std::string& name) {
+  for (const auto& t : kTargets)
+    if (name == t.Name && FormatHandlers(t.Format).Write) return &t;
+  return nullptr;
 }
 
 bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir) {
@@ -35,26 +37,20 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
 }
 }  // namespace
 
-int RunConvert(const std::vector<std::string>& args) {
-  const TTarget* target = nullptr;
-  std::filesystem::path outdir = std::filesystem::current_path();
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--convert-to" && i + 1 < args.size()) {
-      for (const auto& t : kTargets)
-        if (args[i + 1] == t.Name) target = &t;
-      if (!target) {
-        std::fprintf(stderr, "korvelin: unknown format \"%s\"\n", args[i + 1].c_str());
-        return 2;
-      }
-      ++i;
-    } else if (args[i] == "--outdir" && i + 1 < args.size()) {
-      outdir = args[++i];
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (!target || files.empty()) return Usage();
+std::string ConvertFormatsHelp() {
+  std::string reads, writes;
+  for (int code = 0; code < kFormatCount; ++code)
+    if (FormatHandlers(code).Read) reads += std::string(" ") + kFormatInfo[code].Extension;
+  for (const auto& t : kTargets)
+    if (FormatHandlers(t.Format).Write) writes += std::string(" ") + t.Name;
+  return "FORMAT (written):" + writes + "\nFILE (read, detected from its content):" + reads + "\n";
+}
+
+int RunConvert(const THeadlessArgs& args) {
+  const TTarget* target = FindTarget(args.Values[0]);
+  if (!target) throw TUsageError("--convert-to: unknown format \"" + args.Values[0] + "\"");
+  const std::filesystem::path outdir = args.Option("--outdir", std::filesystem::current_path().string());
+  const std::vector<std::string>& files = args.Operands;
   // Pictures in the documents are decoded as in the program's window.
   InstallQtImageDecoders();
   std::error_code ec;
