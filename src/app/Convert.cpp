@@ -1,13 +1,22 @@
 #include "app/Convert.h"
 
+#include <QGuiApplication>
+#include <QObject>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Prompt.h"
+#include "editing/FieldActions.h"
 #include "formats/Driver.h"
 #include "formats/FormatCodes.h"
+#include "layout/DocLayout.h"
+#include "model/FieldResults.h"
+#include "model/Fields.h"
 #include "platform/QtImageDecoders.h"
+#include "shell/TextEngine.h"
 
 namespace {
 struct TTarget {
@@ -22,18 +31,72 @@ const TTarget* FindTarget(const std::string& name) {
   return nullptr;
 }
 
-bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir) {
-  TDoc doc(true);
+// Real fonts for layout, made once and only when a document needs pages: an
+// application object on the offscreen platform, never a window or an event loop.
+class TFontsForLayout {
+ public:
+  explicit TFontsForLayout(const THeadlessArgs& args) : args_(args) {}
+  ~TFontsForLayout() {
+    if (owner_) DestroyTextEngine();
+  }
+  bool Ready() const { return owner_ != nullptr; }
+  void Make() {
+    if (owner_) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    argc_ = args_.Argc;
+    app_ = std::make_unique<QGuiApplication>(argc_, args_.Argv);
+    owner_ = std::make_unique<QObject>();
+    CreateTextEngine(owner_.get());
+  }
+
+ private:
+  const THeadlessArgs& args_;
+  int argc_ = 0;
+  std::unique_ptr<QGuiApplication> app_;
+  std::unique_ptr<QObject> owner_;
+};
+
+// Fields whose file stored no result (PAGE, NUMPAGES, DATE, FILENAME...).
+std::vector<uint32_t> FieldsWithoutResult(const TDoc& doc) {
+  std::vector<uint32_t> fields;
+  for (const auto& r : doc.Ranges) {
+    if (!r || r->Kind != rkField || IsOutsideFieldType(r->FieldType)) continue;
+    TFieldSpan span;
+    if (FindFieldSpan(doc, r->Handle(), span) && span.Start == span.End) fields.push_back(r->Handle());
+  }
+  return fields;
+}
+
+bool Open(TDoc& doc, const std::filesystem::path& source) {
   TDocOpeningOptions open;
   open.FileName = source;
   open.Silent = true;
   open.ReadOnly = true;
-  if (!OpenDocument(doc, open)) return false;
+  return OpenDocument(doc, open);
+}
+
+bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
+                TFontsForLayout& fonts) {
+  auto doc = std::make_unique<TDoc>(true);
+  if (!Open(*doc, source)) return false;
+  // Computed as the window would show them, on pages laid out for print.
+  if (!FieldsWithoutResult(*doc).empty()) {
+    if (!fonts.Ready()) {
+      // Read again with the real fonts: the registry changes with them.
+      doc.reset();
+      fonts.Make();
+      doc = std::make_unique<TDoc>(true);
+      if (!Open(*doc, source)) return false;
+    }
+    doc->ViewMode = 0;
+    DocLayout(*doc).PaginateAll();
+    for (uint32_t field : FieldsWithoutResult(*doc)) UpdateFields(*doc, nullptr, field);
+  }
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
   save.FileName = outdir / (source.stem().string() + "." + target.Name);
-  return SaveDocument(doc, save) == srSaved;
+  return SaveDocument(*doc, save) == srSaved;
 }
 }  // namespace
 
@@ -55,11 +118,12 @@ int RunConvert(const THeadlessArgs& args) {
   InstallQtImageDecoders();
   std::error_code ec;
   std::filesystem::create_directories(outdir, ec);
+  TFontsForLayout fonts(args);
   int failed = 0;
   for (const auto& f : files) {
     bool ok = false;
     try {
-      ok = ConvertOne(f, *target, outdir);
+      ok = ConvertOne(f, *target, outdir, fonts);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", DisplayText(e.what()).c_str());
     }

@@ -50,5 +50,10 @@ case_ 1 "Cannot open file \"missing.rtf\"." --convert-to txt --outdir out in/goo
 case_ 0 "" --convert-to=txt --outdir=out2 -- in/good.rtf
 [[ $(cat "$T/out2/good.txt") == Hello* ]] || { echo "FAIL: --convert-to=txt --outdir=out2" >&2; failures=$((failures + 1)); }
 
+# Fields the file stored no result for are computed on pages laid out for print.
+printf '{\\rtf1 Pages: {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }} of {\\field{\\*\\fldinst SECTIONPAGES}}.\\par}' >"$T/in/fields.rtf"
+case_ 0 "" --convert-to txt --outdir out3 in/fields.rtf
+grep -qx 'Pages: 1 of 1.' "$T/out3/fields.txt" || { echo "FAIL: fields without a result: $(cat "$T/out3/fields.txt")" >&2; failures=$((failures + 1)); }
+
 [[ $failures -eq 0 ]] || exit 1
 echo "command line: all cases pass"
