@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CommandsCommand.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "editing/FieldActions.h"
@@ -76,7 +77,7 @@ bool Open(TDoc& doc, const std::filesystem::path& source) {
 }
 
 bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
-                TFontsForLayout& fonts) {
+                const std::string& commands, TFontsForLayout& fonts) {
   auto doc = std::make_unique<TDoc>(true);
   if (!Open(*doc, source)) return false;
   // Computed as the window would show them, on pages laid out for print.
@@ -92,6 +93,7 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
     DocLayout(*doc).PaginateAll();
     for (uint32_t field : FieldsWithoutResult(*doc)) UpdateFields(*doc, nullptr, field);
   }
+  if (!commands.empty() && !ExecuteCommandList(*doc, commands)) return false;
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
@@ -114,6 +116,7 @@ int RunConvert(const THeadlessArgs& args) {
   if (!target) throw TUsageError("--convert-to: unknown format \"" + args.Values[0] + "\"");
   const std::filesystem::path outdir = args.Option("--outdir", std::filesystem::current_path().string());
   const std::vector<std::string>& files = args.Operands;
+  const std::string commands = args.Option("--execute");
   // Pictures in the documents are decoded as in the program's window.
   InstallQtImageDecoders();
   std::error_code ec;
@@ -123,7 +126,7 @@ int RunConvert(const THeadlessArgs& args) {
   for (const auto& f : files) {
     bool ok = false;
     try {
-      ok = ConvertOne(f, *target, outdir, fonts);
+      ok = ConvertOne(f, *target, outdir, commands, fonts);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", DisplayText(e.what()).c_str());
     }

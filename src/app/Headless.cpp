@@ -1,5 +1,7 @@
 #include "app/Headless.h"
 
+#include "shell/CommandLine.h"
+
 namespace {
 bool LooksLikeOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
@@ -89,6 +91,12 @@ THeadlessArgs ParseHeadless(const THeadlessCommand& command, const std::vector<s
       continue;
     }
     if (FindHeadlessCommand(name)) Fail(command, "cannot be combined with " + name);
+    if (const uint8_t sw = SwitchIndex(a); sw != kNoSwitch) {
+      parsed.Switches.push_back(a);
+      if (kSwitches[sw].TakesValue && i + 1 < args.size() && !LooksLikeOption(args[i + 1]))
+        parsed.Switches.push_back(args[++i]);
+      continue;
+    }
     Fail(command, "unknown option " + a);
   }
   if (!command.OperandName && !parsed.Operands.empty())

@@ -21,6 +21,8 @@ struct THeadlessArgs {
   std::vector<std::string> Values;  // the row's fixed values, in order
   std::vector<std::pair<std::string, std::string>> Options;  // name, value ("" for flags)
   std::vector<std::string> Operands;
+  // The window's switches given too ("-dls", "-sfn", "FILE"): the settings they choose.
+  std::vector<std::string> Switches;
 
   bool Has(std::string_view option) const;
   // The value of the last `option` given, or `def`.
