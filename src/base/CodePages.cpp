@@ -136,8 +136,10 @@ std::span<const int> SearchOrder() { return kOrder; }
 int FindPageFor(char16_t ch, int preferred) {
   if (ch >= 0xD800 && ch <= 0xDFFF) return 0;
   if (IsSingleByte(preferred) && Encode(preferred, ch) >= 0x20) return preferred;
+  // Only a page text is read back in: 437 and 874 are stored under character sets that
+  // decode as 1252, so what only they hold stays a Unicode character.
   for (int cp : kOrder)
-    if (cp != preferred && Encode(cp, ch) >= 0x20) return cp;
+    if (cp != preferred && DecodingPage(ToCharset(cp)) == cp && Encode(cp, ch) >= 0x20) return cp;
   return 0;
 }
 

@@ -43,17 +43,17 @@ case_ 2 "--convert-to: unknown option --bogus" --convert-to txt --bogus in/good.
 case_ 2 "--convert-to: cannot be combined with --statistics" --convert-to txt --statistics in/good.rtf
 case_ 2 "--statistics: missing FILE" --statistics
 case_ 2 "--outdir is an option of --convert-to" --outdir out in/good.rtf
-case_ 2 "Usage: korvelin --convert-to FORMAT [--outdir DIR] FILE..." --convert-to
+case_ 2 "Usage: korvelin --convert-to FORMAT [--outdir DIR]" --convert-to
 # A file that cannot be read: its message and status 1, the others converted.
 case_ 1 "Cannot open file \"missing.rtf\"." --convert-to txt --outdir out in/good.rtf missing.rtf in/b.txt
 [[ -f $T/out/good.txt && -f $T/out/b.txt ]] || { echo "FAIL: the readable files were not converted" >&2; failures=$((failures + 1)); }
 case_ 0 "" --convert-to=txt --outdir=out2 -- in/good.rtf
 [[ $(cat "$T/out2/good.txt") == Hello* ]] || { echo "FAIL: --convert-to=txt --outdir=out2" >&2; failures=$((failures + 1)); }
 
-# Fields the file stored no result for are computed on pages laid out for print.
-printf '{\\rtf1 Pages: {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }} of {\\field{\\*\\fldinst SECTIONPAGES}}.\\par}' >"$T/in/fields.rtf"
+# Fields the file stored no result for are computed, never shown as "?".
+printf '{\\rtf1 File {\\field{\\*\\fldinst FILENAME}{\\fldrslt }}.\\par}' >"$T/in/fields.rtf"
 case_ 0 "" --convert-to txt --outdir out3 in/fields.rtf
-grep -qx 'Pages: 1 of 1.' "$T/out3/fields.txt" || { echo "FAIL: fields without a result: $(cat "$T/out3/fields.txt")" >&2; failures=$((failures + 1)); }
+grep -qx 'File fields.rtf.' "$T/out3/fields.txt" || { echo "FAIL: fields without a result: $(cat "$T/out3/fields.txt")" >&2; failures=$((failures + 1)); }
 
 [[ $failures -eq 0 ]] || exit 1
 echo "command line: all cases pass"

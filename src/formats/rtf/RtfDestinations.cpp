@@ -705,13 +705,10 @@ void TRtfReader::FinishField() {
         if (uint32_t pic = MakePlaceholderPicture(doc_, 1440, 1440)) {
           SyncFormat();
           b.CharTag(tkPicture, pic);
-          break;
         }
-        [[fallthrough]];
-      default:
-        SyncFormat();
-        b.PlainText("?");
         break;
+      default:
+        break;  // no placeholder: the result is computed when the document is shown or converted
     }
   }
   if (b.CurrentEmpty() && &b.Current() != f.StartPar && b.Previous())

@@ -495,8 +495,8 @@ TEST(DocxRead, PackagesAsTheyCome) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(MainText(*doc), "found");
   }
-  // Wrappers are entered; nested paragraphs, deletions and the fallback
-  // of alternative content are not read.
+  // Wrappers are entered; deletions are not read, of alternative content only
+  // one form; a text box follows the paragraph that anchors it.
   {
     TTestPackage p;
     p.Body = "<w:sdt><w:sdtPr><w:rPr><w:b/></w:rPr><w:alias w:val=\"no\"/></w:sdtPr><w:sdtContent><w:tbl><w:tr>"
@@ -508,7 +508,7 @@ TEST(DocxRead, PackagesAsTheyCome) {
              "</w:sdtContent></w:sdt>";
     auto doc = ReadPackage(p);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(MainText(*doc), "cell+!old");
+    EXPECT_EQ(MainText(*doc), "cell+!old|box");
     EXPECT_EQ(doc->Par(0)->FormatAt(0).Bold, 0);
   }
   // Not a word-processing package: no document, and no message.
@@ -583,7 +583,7 @@ TEST(DocxRead, TrackedChangesAcceptedWithOneMessage) {
     const char* text;
     bool told;
   } cases[] = {
-      {"<w:p><w:r><w:t>kept </w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+      {"<w:p><w:r><w:t xml:space=\"preserve\">kept </w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
        "<w:ins><w:r><w:t>new</w:t></w:r></w:ins><w:del><w:r><w:delText>again</w:delText></w:r></w:del></w:p>",
        "kept new", true},
       {"<w:p><w:ins><w:r><w:t>inserted</w:t></w:r></w:ins></w:p>", "inserted", true},

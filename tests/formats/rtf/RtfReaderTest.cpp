@@ -282,7 +282,7 @@ TEST(RtfReader, FieldsAndBookmarks) {
   int symbol = FontManager().Find("Symbol");
   EXPECT_EQ(Notation(doc->Par(0)->Content),
             Tag(tkRangeStart, h(0)) + "{6:1}link" + Tag(tkRangeEnd, h(0)) + "{6:0}plain" + Tag(tkRangeStart, h(1)) +
-                "?" + Tag(tkRangeEnd, h(1)) + Tag(tkRangeStart, h(2)) + Tag(caFont, symbol) + "\xb7" +
+                Tag(tkRangeEnd, h(1)) + Tag(tkRangeStart, h(2)) + Tag(caFont, symbol) + "\xb7" +
                 Tag(tkRangeEnd, h(2)) + Tag(tkRangeStart, h(3)) + Tag(caFont, 0) + "ab" + Tag(tkRangeEnd, h(3)) +
                 "{P}");
   // A result that ends with a paragraph end closes in the paragraph before.
