@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Headless.h"
+#include "app/ProofingCommands.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
 #include "shell/Application.h"
@@ -69,6 +70,7 @@ int RunHeadless(const THeadlessCommand& command, int argc, char** argv, const st
     THeadlessArgs parsed = ParseHeadless(command, args);
     parsed.Argc = argc;
     parsed.Argv = argv;
+    parsed.All = args;
     return command.Run(parsed);
   } catch (const TUsageError& e) {
     return UsageError(e.what(), &command);
@@ -107,5 +109,6 @@ int RunCommandLine(int argc, char** argv) {
       return UsageError("unknown option " + name, nullptr);
     }
   }
+  StartProofing();
   return RunGui(argc, argv);
 }

@@ -2,11 +2,13 @@
 
 #include <QGuiApplication>
 #include <QObject>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "app/CommandLinePassword.h"
 #include "app/CommandsCommand.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
@@ -24,7 +26,8 @@ struct TTarget {
   const char* Name;
   int Format;
 };
-const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"cod", fcCod}, {"txt", fcTxt}};
+const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"odt", fcOdt}, {"cod", fcCod},
+                             {"wri", fcWri}, {"txt", fcTxt}};
 
 const TTarget* FindTarget(const std::string& name) {
   for (const auto& t : kTargets)
@@ -117,6 +120,20 @@ int RunConvert(const THeadlessArgs& args) {
   const std::filesystem::path outdir = args.Option("--outdir", std::filesystem::current_path().string());
   const std::vector<std::string>& files = args.Operands;
   const std::string commands = args.Option("--execute");
+  int passwordFd = -1;
+  if (args.Has("--password-fd")) {
+    const std::string n = args.Option("--password-fd");
+    auto r = std::from_chars(n.data(), n.data() + n.size(), passwordFd);
+    if (r.ec != std::errc() || r.ptr != n.data() + n.size() || passwordFd < 0)
+      throw TUsageError("--convert-to: --password-fd needs a descriptor number, not \"" + n + "\"");
+  }
+  // Encrypted sources and targets take the password given beside the command.
+  TCommandLinePassword password;
+  if (!password.Load(passwordFd)) return 2;
+  TEncryptionManager::Instance().SetPrompter(&password);
+  struct TUninstall {
+    ~TUninstall() { TEncryptionManager::Instance().SetPrompter(nullptr); }
+  } uninstall;
   // Pictures in the documents are decoded as in the program's window.
   InstallQtImageDecoders();
   std::error_code ec;

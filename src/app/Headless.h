@@ -23,6 +23,8 @@ struct THeadlessArgs {
   std::vector<std::string> Operands;
   // The window's switches given too ("-dls", "-sfn", "FILE"): the settings they choose.
   std::vector<std::string> Switches;
+  // Every argument as given (without the program's name), for handlers that read them again.
+  std::vector<std::string> All;
 
   bool Has(std::string_view option) const;
   // The value of the last `option` given, or `def`.

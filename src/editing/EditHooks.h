@@ -4,11 +4,16 @@
 #include <functional>
 
 class TDoc;
+struct TActionArgs;
 
 struct TEditHooks {
   // Automatic lists: number the list paragraphs again (default: the model's
   // renumbering, with the changed paragraphs laid out again).
   std::function<void(TDoc&)> RenumberLists;
+  // After a typed character went in at the caret (autocorrect).
+  std::function<void(TDoc&, char16_t)> AfterTyping;
+  // Action 27, autocorrect: one rule's change (range, text, superscript from, to).
+  std::function<void(TDoc&, const TActionArgs&)> AutoCorrect;
 };
 
 TEditHooks& EditHooks();

@@ -1,5 +1,6 @@
 #pragma once
 // Options of editing and undo (the settings layer fills them).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct TEditOptions {
   bool WiseCutPaste = true;      // "WiseCut&Paste": smart deletion and insertion
   bool TreatURLsAsWords = true;  // "TreatURLsAsWords"
   bool Overwrite = false;        // Insert/Overwrite state of the status bar
+  // "FontSizes": the list the font size steps through, half-points, sorted.
+  std::vector<int32_t> FontSizes{16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
   std::vector<std::string> FileExts;  // "FileExts", lower case
   std::vector<std::string> AddressEndings;  // known endings of Internet addresses
 };

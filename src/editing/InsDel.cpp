@@ -9,6 +9,7 @@
 #include "model/Fields.h"
 #include "model/Objects.h"
 #include "model/Sections.h"
+#include "model/Styles.h"
 #include "model/Tags.h"
 
 namespace {
@@ -303,4 +304,42 @@ void TInsDelOperation::Remove() {
   if (Story == stMain && (n > 0 || breaks)) doc.UpdateSectionRanges();
   InvalidateLayout(doc, std::min(s.Par, doc.ParCount() - 1));
   if (ListsAffected(doc, std::min(s.Par, doc.ParCount() - 1), n)) RenumberLists(doc);
+}
+
+TFragment TakeDocumentContent(TDoc& source, TDoc& target) {
+  TFragment f;
+  const int32_t last = source.StoryLast(stMain);
+  if (last < 0) return f;
+  const TPosition end(last, std::max(source.Par(last)->CharCount() - 1, 0));
+  f.Stream = CopyRange(source, TPosition(0, 0), end);
+  // Sections and range objects travel with the fragment; pictures are copied.
+  std::vector<std::unique_ptr<THandleObject>> taken;
+  for (const TFragmentPiece& piece : SplitFragment(f.Stream)) {
+    TStreamScanner s(f.Stream.Data() + piece.Offset, piece.Length);
+    TStreamItem it;
+    while (s.Next(it)) {
+      if (!it.IsTag) continue;
+      std::unique_ptr<THandleObject> obj;
+      if (it.Kind == tkSectionBreak) obj = TakeFrom(source.Sections, it.Value);
+      if (it.Kind == tkRangeStart) obj = TakeFrom(source.Ranges, it.Value);
+      if (obj) f.Objects.push_back(std::move(obj));
+    }
+  }
+  CopyStreamObjects(f.Stream, source, target);
+  const TStyleList* from = source.StyleList.get();
+  const TStyleList* to = target.StyleList.get();
+  for (const TFragmentPiece& piece : SplitFragment(f.Stream)) {
+    if (!piece.HasFormat) continue;
+    TParFormat format = piece.Format;
+    const TStyle* style = from ? from->Style(format.Style) : nullptr;
+    const int32_t mapped = style && to ? to->Find(style->Name) : -1;
+    format.Style = std::max(mapped, 0);
+    // The record follows the piece's separator.
+    const size_t record = piece.Offset + piece.Length + 1;
+    TMemory one;
+    AppendFormatRecord(one, format);
+    std::copy(one.Data(), one.Data() + one.Size(), f.Stream.Data() + record);
+  }
+  f.Separators = CountSeparators(f.Stream);
+  return f;
 }

@@ -48,3 +48,11 @@ size_t InsertionOffset(const TPar& par, int32_t c);
 // The text from `start` to `end` as a fragment stream, without changing the
 // document (copies for the clipboard name the same objects).
 TMemory CopyRange(TDoc& doc, const TPosition& start, const TPosition& end);
+
+class TStyleList;
+// The main text of a document that is about to go away (a clipboard or file
+// read into a hidden document), as a fragment for `target`: its last
+// paragraph mark stays behind, the objects its tags name move into the
+// fragment, pictures get copies registered with `target`, and paragraph
+// styles are matched by name (Normal when the target has no such style).
+TFragment TakeDocumentContent(TDoc& source, TDoc& target);

@@ -7,8 +7,11 @@
 #include "base/Format.h"
 #include "base/Prompt.h"
 #include "editing/CurrentFormat.h"
+#include "editing/EditHooks.h"
 #include "editing/EditOptions.h"
+#include "editing/CaseActions.h"
 #include "editing/Editor.h"
+#include "editing/ParagraphActions.h"
 #include "editing/FieldActions.h"
 #include "editing/FieldOps.h"
 #include "editing/FormatOps.h"
@@ -222,6 +225,10 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       return;
     }
     case acDeleteText: DeleteText(doc, args); return;
+    case acAutoCorrect:
+      if (!EditHooks().AutoCorrect) NotAvailable(action, args);
+      EditHooks().AutoCorrect(doc, args);
+      return;
     case acReplaceRange: {
       const TRange r = Need<TRange>(args, action, 0);
       ReplaceRange(doc, r.Start, r.End, TakeFragment(args, action, 1), uint32_t(IntOr(args, 2, 0)));
@@ -379,6 +386,16 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       ChangeListAction(doc, uint32_t(Need<int32_t>(args, action, 0)), *definition);
       return;
     }
+    case acStepFont: StepFontAction(doc, Need<int32_t>(args, action, 0), Need<int32_t>(args, action, 1)); return;
+    case acJoinParagraphs: JoinParagraphsAction(doc); return;
+    case acSortParagraphs: SortParagraphsAction(doc, IntOr(args, 0, 0) != 0); return;
+    case acMoveParagraphs: MoveParagraphsAction(doc, Need<int32_t>(args, action, 0)); return;
+    case acConvertCase: {
+      const int32_t kind = Need<int32_t>(args, action, 0);
+      if (kind == 7) NotAvailable(action, args);
+      ConvertCaseAction(doc, kind, Maybe<TRange>(args, 1), IntOr(args, 3, 0), IntOr(args, 4, 0));
+      return;
+    }
     default: NotAvailable(action, args);
   }
 }
@@ -491,11 +508,13 @@ void TypeCharacter(TDoc& doc, char16_t ch) {
   const int32_t before = h.LastSerial();
   std::u16string_view text(&ch, 1);
   PerformOperation(doc, acInsertText, TActionArgs(text, int32_t(eoUtf16)));
-  if (h.LastSerial() == before || !h.Last()) return;
-  TOperation& op = *h.Last();
-  op.SpaceTyped = ch == ' ';
-  op.LetterTyped = ch != ' ';
-  op.GroupKey = 0;
+  if (h.LastSerial() != before && h.Last()) {
+    TOperation& op = *h.Last();
+    op.SpaceTyped = ch == ' ';
+    op.LetterTyped = ch != ' ';
+    op.GroupKey = 0;
+  }
+  if (EditHooks().AfterTyping) EditHooks().AfterTyping(doc, ch);
 }
 
 uint32_t DeleteCommandOptions(TDoc& doc) {

@@ -48,6 +48,7 @@ using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, cons
 //   0  page settings        block (TPageBlock*, kUndefined values not given), [range: its sections]
 //   1  format paragraph     change (TParFormat*), [range]
 //   2  font format          change (TCharFormat*), [range], [option bits], [1: from the language menu]
+//   3  step font            attribute (1 size, 19 spacing, 20 position), delta
 //   6  format tabs          default tab width, tab table index (kUndefined: unchanged)
 //   7  reset to style       0 character format, 1 paragraph format
 //   8  step (lists)         6 one level up, 7 one level down
@@ -59,6 +60,11 @@ using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, cons
 //   13 text input           text (8-bit string_view or UTF-16 u16string_view), [option bits]
 //   15 delete text          [range], [option bits]
 //   16 text input           range, fragment (TFragment*, taken over), [option bits]
+//   19 join paragraphs
+//   21 sort paragraphs      [1: decreasing]
+//   22 move paragraphs      -1 up, +1 down
+//   24 convert case         kind (0-6), [range; none: the selection], [option bits], [parameter],
+//                           [layout pair] (see ConvertCaseAction)
 //   25 default language     language
 //   29 format sections      settings (TSectionSettings*), [range: its sections]
 //   30 add bookmark         name, [range]

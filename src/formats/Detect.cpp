@@ -16,7 +16,8 @@ bool LooksLikeWrite(const uint8_t* b, size_t n, uint64_t fileSize) {
 }
 
 bool LooksLikeEncrypted(const uint8_t* b, size_t n) {
-  return n >= 59 && std::memcmp(b, "987D Ttcad", 10) == 0;
+  // The current form ("KORVCOD") and the older one.
+  return (n >= 8 && std::memcmp(b, "KORVCOD", 7) == 0) || (n >= 59 && std::memcmp(b, "987D Ttcad", 10) == 0);
 }
 
 bool LooksLikeZip(const uint8_t* b, size_t n) {

@@ -42,4 +42,5 @@ class TFileProbe : public TFormatProbe {
   const uint8_t* data_;
   size_t size_;
   int package_ = -2;  // not examined yet
+  int word_ = -2;
 };

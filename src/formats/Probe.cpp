@@ -2,6 +2,8 @@
 #include "base/Errors.h"
 #include "formats/Detect.h"
 #include "formats/FormatCodes.h"
+#include "formats/doc/CompoundFile.h"
+#include "formats/doc/DocFib.h"
 #include "formats/zip/UnpackedZip.h"
 
 int TFileProbe::PackageFormat() {
@@ -27,4 +29,19 @@ int TFileProbe::PackageFormat() {
   return package_;
 }
 
-bool TFileProbe::IsWordDocument() { return false; }
+bool TFileProbe::IsWordDocument() {
+  if (word_ != -2) return word_ == 1;
+  word_ = 0;
+  if (!data_ || size_ == 0) return false;
+  try {
+    // A root "WordDocument" whose FIB has a Word version, whatever its identifier.
+    TCompoundFile cf({data_, size_});
+    uint32_t n = cf.Find(u"WordDocument");
+    if (n != TCompoundFile::kNoStream && cf.Entries()[n].Type != 1) {
+      TMemory stream = cf.Read(n);
+      if (IsWordFib(stream.Bytes())) word_ = 1;
+    }
+  } catch (const TDataError&) {
+  }
+  return word_ == 1;
+}

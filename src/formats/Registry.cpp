@@ -1,19 +1,22 @@
 // The readers and writers of the format codes.
 #include "formats/Driver.h"
+#include "formats/doc/DocReader.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfWriter.h"
 #include "formats/docx/DocxReader.h"
 #include "formats/docx/DocxWriter.h"
+#include "formats/encrypt/CodFormat.h"
+#include "formats/odt/OdtReader.h"
 #include "formats/text/TextReader.h"
 #include "formats/text/TextWriter.h"
 
 namespace {
 const TFormatHandlers kHandlers[kFormatCount] = {
     /* rtf  */ {ReadRtf, WriteRtf},
-    /* doc  */ {nullptr, nullptr},
+    /* doc  */ {ReadDoc, nullptr},
     /* docx */ {ReadDocx, WriteDocx},
-    /* odt  */ {nullptr, nullptr},
-    /* cod  */ {nullptr, nullptr},
+    /* odt  */ {ReadOdt, nullptr},
+    /* cod  */ {ReadCod, WriteCod},
     /* wri  */ {nullptr, nullptr},
     /* txt  */ {ReadText, WriteText},
 };

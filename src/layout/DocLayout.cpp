@@ -55,7 +55,13 @@ TDocLayout::~TDocLayout() {
 
 TDocLayout& DocLayout(TDoc& doc) {
   if (!doc.Pages) doc.Pages = std::make_unique<TDocLayout>(doc);
-  return static_cast<TDocLayout&>(*doc.Pages);
+  auto& dl = static_cast<TDocLayout&>(*doc.Pages);
+  // Hyphenation follows the document's own settings.
+  dl.Options.AutoHyphenation = doc.Settings.HyphenateAuto;
+  dl.Options.HyphenateCaps = doc.Settings.HyphenateCaps;
+  dl.Options.HyphenationZone = doc.Settings.HyphenationZone;
+  dl.Options.HyphenLimit = doc.Settings.ConsecutiveHyphens;
+  return dl;
 }
 
 TDocLayout* FindDocLayout(const TDoc& doc) { return static_cast<TDocLayout*>(doc.Pages.get()); }

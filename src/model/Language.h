@@ -14,3 +14,6 @@ std::string LanguageTag(int32_t language);
 // The user's language from $KORVELIN_LANGUAGE (a number) or the locale
 // ($LC_ALL, $LC_MESSAGES, $LANG); 1033 when nothing matches.
 int32_t SystemLanguage();
+// The ANSI code page of a language's script (1251 for Russian, 1250 for
+// Polish...; 1252 for Western languages and unknown ones).
+int AnsiCodePage(int32_t language);

@@ -187,6 +187,7 @@ void TPar::RebuildChars() { BuildChars(Content, Chars); }
 void TPar::Invalidate() {
   ParFlags &= uint8_t(~(pfNormalized | pfWideValid));
   Layout.reset();
+  Spell.reset();  // changed text is checked again
 }
 
 void TPar::ContentChanged() {

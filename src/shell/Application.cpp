@@ -14,12 +14,16 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
+#include "clipboard/ClipboardManager.h"
+#include "commands/CommandManager.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
 #include "formats/rtf/ListGalleryRtf.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
@@ -125,6 +129,7 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
+  StartClipboard();
 
   if (commandLine_.Has(swMaximized))
     mainForm_->showMaximized();
@@ -133,6 +138,16 @@ void TApplication::StartUp() {
 
   // The last start-up steps run inside the loop.
   QTimer::singleShot(0, this, [this] { StartUpCompleted(); });
+}
+
+void TApplication::StartClipboard() {
+  clipboardPlatform_ = std::make_unique<TQtClipboard>();
+  clipboard_ = std::make_unique<TClipboardManager>(*clipboardPlatform_);
+  clipboard_->HistoryOn = options_->Options.ClprdHstr;
+  clipboard_->MaxHistory = options_->Options.DocsToKeep;
+  clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
+  SetClipboardManager(clipboard_.get());
+  RegisterEditCommands(CommandManager());
 }
 
 void TApplication::StartUpCompleted() {
@@ -156,6 +171,9 @@ void TApplication::ShutDown() {
   }
   delete mainForm_;
   mainForm_ = nullptr;
+  SetClipboardManager(nullptr);
+  clipboard_.reset();
+  clipboardPlatform_.reset();
   DestroyTextEngine();
 }
 

@@ -5,8 +5,10 @@
 
 #include "shell/CommandLine.h"
 
+class TClipboardManager;
 class TMainForm;
 class TOptionsHolder;
+class TQtClipboard;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -28,11 +30,14 @@ class TApplication : public QApplication {
  private:
   void StartUp();
   void StartUpCompleted();
+  void StartClipboard();
   void ShutDown();
   void HandleException(const char* message);
 
   TCommandLine commandLine_;
   std::unique_ptr<TOptionsHolder> options_;
+  std::unique_ptr<TQtClipboard> clipboardPlatform_;
+  std::unique_ptr<TClipboardManager> clipboard_;
   bool optionsLoaded_ = false;
   TMainForm* mainForm_ = nullptr;
   bool startingUp_ = true;

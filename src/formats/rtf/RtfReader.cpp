@@ -284,8 +284,6 @@ void TRtfReader::SkipFallback(int32_t count) {
 // ---------------------------------------------------------------- the loop
 
 void TRtfReader::Run() {
-  // Encrypted documents carry a header in the clear.
-  if (context_.Format == fcCod) SkipBytes(42);
   while (!ended_ && Fill()) {
     uint8_t c = buf_[pos_];
     if (stack_.empty() && c != '{') {
