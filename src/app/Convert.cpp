@@ -25,9 +25,12 @@ namespace {
 struct TTarget {
   const char* Name;
   int Format;
+  const char* Extension = nullptr;  // when not the format's name
+  bool WebPage = false;
 };
-const TTarget kTargets[] = {{"rtf", fcRtf}, {"doc", fcDoc}, {"docx", fcDocx}, {"odt", fcOdt}, {"cod", fcCod},
-                             {"wri", fcWri}, {"txt", fcTxt}};
+const TTarget kTargets[] = {{"rtf", fcRtf},  {"doc", fcDoc},         {"docx", fcDocx}, {"odt", fcOdt},
+                            {"cod", fcCod},  {"wri", fcWri},         {"txt", fcTxt},
+                            {"html", fcRtf, "htm", true}};
 
 const TTarget* FindTarget(const std::string& name) {
   for (const auto& t : kTargets)
@@ -100,7 +103,8 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
-  save.FileName = outdir / (source.stem().string() + "." + target.Name);
+  save.WebPage = target.WebPage;
+  save.FileName = outdir / (source.stem().string() + "." + (target.Extension ? target.Extension : target.Name));
   return SaveDocument(*doc, save) == srSaved;
 }
 }  // namespace

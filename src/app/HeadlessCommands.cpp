@@ -4,6 +4,7 @@
 #include "app/Convert.h"
 #include "app/Headless.h"
 #include "app/ProofingCommands.h"
+#include "app/RenderPageCommand.h"
 #include "app/StatisticsCommand.h"
 #include "proofing/Hyphenation.h"
 #include "settings/DataFolders.h"
@@ -34,6 +35,12 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
        [](const THeadlessArgs& a) { return RunSpellcheck(a.Argc, a.Argv, a.All); }},
       {"--hyphenate", {"LANGID"}, {}, "WORD", 1, "Prints each WORD with its hyphens in language LANGID.",
        [](const THeadlessArgs& a) { return RunHyphenate(a.All); }},
+      {"--render-page", {"N"}, {{"--zoom", "Z"}, {"--draft", nullptr}, {"--marks", nullptr}, {"--select", "P:C-P:C"}},
+       "FILE OUT.png", 2, "Draws page N (from 0) of FILE into the PNG file OUT.png.",
+       [](const THeadlessArgs& a) {
+         StartProofing();  // hyphenation and spelling waves as the window shows them
+         return RunRenderPage(a.Argc, a.Argv, a.All);
+       }},
       {"--type-into", {"OUT", "TEXT"}, {{"--language", "N"}}, nullptr, 0,
        "Types TEXT key by key into a new document and saves it as OUT.",
        [](const THeadlessArgs& a) { return RunTypeInto(a.Argc, a.Argv, a.All); }},

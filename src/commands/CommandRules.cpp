@@ -227,6 +227,8 @@ void RefreshMenuItem(TCommandManager& m, TMenuItem& item, bool mainMenu) {
     }
   }
   if (id == 5200) item.Default = true;
+  // No external tool is configured: its item has no caption to show.
+  if (id == 660) item.Visible = false;
   if (id == 880 || InRange(id, 15050, 15057)) item.Visible = item.Enabled;
   if (id == 4510 || id == 4511) item.Visible = doc && !SortedBookmarks(*doc).empty();
   if (id == 349 || id == 350) item.Visible = !OptionsHolder().Options.InsertPicture_Files.Names().empty();

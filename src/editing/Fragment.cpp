@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "model/Objects.h"
 #include "model/Paragraph.h"
 #include "model/Tags.h"
 
@@ -82,4 +83,14 @@ TCharFormat FormatAfter(TCharFormat start, const uint8_t* data, size_t size) {
 void AppendRestoringTags(TMemory& out, const TCharFormat& now, const TCharFormat& wanted) {
   for (int a = 0; a < kCharAttrCount; ++a)
     if (now[a] != wanted[a]) AppendTag(out, uint8_t(a), uint32_t(wanted[a]));
+}
+
+void CopyFragmentObjects(TMemory& stream, TDoc& source, TDoc& target) {
+  for (const TFragmentPiece& piece : SplitFragment(stream)) {
+    if (piece.Length == 0) continue;
+    TMemory part;
+    part.Append(stream.Data() + piece.Offset, piece.Length);
+    CopyStreamObjects(part, source, target);
+    std::memcpy(stream.Data() + piece.Offset, part.Data(), piece.Length);
+  }
 }

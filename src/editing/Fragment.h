@@ -50,3 +50,8 @@ TCharFormat FormatAfter(TCharFormat start, const uint8_t* data, size_t size);
 // Appends a tag for every attribute whose value in `now` differs from
 // `wanted`, setting it to `wanted` (attribute order).
 void AppendRestoringTags(TMemory& out, const TCharFormat& now, const TCharFormat& wanted);
+
+class TDoc;
+// CopyStreamObjects for a fragment stream: piece by piece, so the bytes of
+// format records are never read as tags.
+void CopyFragmentObjects(TMemory& stream, TDoc& source, TDoc& target);

@@ -325,7 +325,7 @@ TFragment TakeDocumentContent(TDoc& source, TDoc& target) {
       if (obj) f.Objects.push_back(std::move(obj));
     }
   }
-  CopyStreamObjects(f.Stream, source, target);
+  CopyFragmentObjects(f.Stream, source, target);
   const TStyleList* from = source.StyleList.get();
   const TStyleList* to = target.StyleList.get();
   for (const TFragmentPiece& piece : SplitFragment(f.Stream)) {

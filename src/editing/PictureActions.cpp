@@ -30,7 +30,7 @@ void InsertIntoEveryRange(TDoc& doc, TFragment fragment, uint32_t options) {
     } else {
       piece.Stream = fragment.Stream;
       piece.Separators = fragment.Separators;
-      CopyStreamObjects(piece.Stream, doc, doc);
+      CopyFragmentObjects(piece.Stream, doc, doc);
     }
     ReplaceRange(doc, sel.Range(i).Start, sel.Range(i).End, std::move(piece), options);
     if (view) view->StepProgress();

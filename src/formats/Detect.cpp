@@ -12,7 +12,8 @@ uint16_t Word16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 bool LooksLikeWrite(const uint8_t* b, size_t n, uint64_t fileSize) {
   if (fileSize == 0 || fileSize % 128 != 0 || n < 98) return false;
   uint16_t magic = Word16(b);
-  return (magic == 0xBE31 || magic == 0xBE32) && Word16(b + 4) == 0xAB00 && Word16(b + 96) != 0;
+  // A page count of 0 is the DOS-era form of the same header.
+  return (magic == 0xBE31 || magic == 0xBE32) && Word16(b + 4) == 0xAB00;
 }
 
 bool LooksLikeEncrypted(const uint8_t* b, size_t n) {

@@ -16,6 +16,7 @@
 #include "base/TempFolder.h"
 #include "formats/Detect.h"
 #include "formats/Templates.h"
+#include "formats/html/HtmlExporter.h"
 #include "model/AutoLists.h"
 #include "model/FieldResults.h"
 #include "model/Fields.h"
@@ -349,7 +350,7 @@ bool OpenDocument(TDoc& doc, TDocOpeningOptions& options) {
 
 int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
   int format = options.Format;
-  if (format == fcOdt || format == fcWri) {
+  if (!options.WebPage && (format == fcOdt || format == fcWri)) {
     ShowMessage(Format("This version of Korvelin does not support saving documents in the \"%s\" format. "
                        "Please choose another format.",
                        kFormatInfo[format].DisplayName),
@@ -357,7 +358,9 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
     return srFailed;
   }
   const TFormatHandlers& h = FormatHandlers(format);
-  if (!h.Write) {
+  // A web page is an export: any format code, the document keeps its own.
+  TWriterFn write = options.WebPage ? WriteHtml : h.Write;
+  if (!write) {
     ShowMessage(Format("This version of Korvelin cannot save documents in the \"%s\" format yet.",
                        IsFormatCode(format) ? kFormatInfo[format].DisplayName : "?"),
                 TPromptIcon::Warning);
@@ -370,7 +373,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
                                                         : std::make_unique<TWriteFrame>(target);
     if (!options.Copy && !options.Memory) doc.Properties.LastSaved = Now();
     for (int32_t i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Normalize();
-    h.Write(doc, options, *frame);
+    write(doc, options, *frame);
     frame->Commit();
   } catch (const TAbort&) {
     return srFailed;
@@ -378,7 +381,7 @@ int SaveDocument(TDoc& doc, const TDocSavingOptions& options) {
     ShowMessage(e.what(), TPromptIcon::Error);
     return srFailed;
   }
-  if (options.Memory || options.Copy) return srSaved;
+  if (options.Memory || options.Copy || options.WebPage) return srSaved;
   // The file was replaced: hold the lock on the new one.
   doc.File.Close();
   bool readOnly = false, locked = false;

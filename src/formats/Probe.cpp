@@ -37,7 +37,7 @@ bool TFileProbe::IsWordDocument() {
     // A root "WordDocument" whose FIB has a Word version, whatever its identifier.
     TCompoundFile cf({data_, size_});
     uint32_t n = cf.Find(u"WordDocument");
-    if (n != TCompoundFile::kNoStream && cf.Entries()[n].Type != 1) {
+    if (cf.HoldsData(n)) {
       TMemory stream = cf.Read(n);
       if (IsWordFib(stream.Bytes())) word_ = 1;
     }

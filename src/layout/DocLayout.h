@@ -89,6 +89,12 @@ class TDocLayout : public TDocPart {
   // The first page with a gap, or -1.
   int32_t FirstGapPage() const;
 
+  // For painting: the lines of header or footer `range` as page `pageIndex`
+  // shows them (its page fields updated), tops from the story's top.
+  std::vector<TLine*> HeaderFooterLines(uint32_t range, int32_t pageIndex);
+  // The left edge of `column` of `section`, twips from the left margin.
+  int32_t ColumnOffset(int32_t section, int32_t column);
+
   // Page numbers (PageFields.cpp).
   TPageNumber PageNumberOf(int32_t pageIndex) const;
   std::string PageNumberText(int32_t pageIndex) const;

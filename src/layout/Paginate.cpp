@@ -89,6 +89,12 @@ class TPaginator {
   int32_t TextWidthOf(int32_t section) const;
   uint32_t HeaderFooterRange(int32_t section, int slot) const;
   int32_t StoryHeight(uint32_t range, int32_t widthTw, int32_t pageHeight);
+ public:
+  // The lines of a header or footer for page `pageIndex`, tops from the story's top.
+  std::vector<TLine*> StoryLines(uint32_t range, int32_t section, int32_t pageIndex, int32_t pageHeight);
+  int32_t ColumnOffset(int32_t section, int32_t column) const;
+
+ private:
   void PlaceLine(TPage& page, TLine& line, int32_t column, int32_t top, int32_t collapsed, bool flow);
   bool PlaceNotes(TPage& page, TPageState& s, const TLine& line, int32_t room, bool force, int32_t widthTw);
   void PlaceContinuations(TPage& page, TPageState& s, int32_t room, int32_t widthTw);
@@ -437,6 +443,39 @@ int32_t TPaginator::StoryHeight(uint32_t range, int32_t widthTw, int32_t pageHei
   }
   L_.headerHeights_[key] = height;
   return height;
+}
+
+std::vector<TLine*> TPaginator::StoryLines(uint32_t range, int32_t section, int32_t pageIndex,
+                                          int32_t pageHeight) {
+  std::vector<TLine*> lines;
+  if (section < 0 || size_t(section) >= doc_.Sections.size()) return lines;
+  pageIndex_ = pageIndex;
+  StoryHeight(range, TextWidthOf(section), pageHeight);
+  int32_t first, last;
+  if (!L_.StoryRange(range, first, last) || doc_.Story(first) != stHeadersFooters) return lines;
+  int32_t top = 0, prevAfter = -1;
+  for (int32_t i = first; i <= last; ++i) {
+    TParLayout* pl = ParLayoutOf(*doc_.Par(i));
+    if (!pl) continue;
+    for (const auto& l : pl->Lines) {
+      int32_t collapsed = 0;
+      if (l->LineIndex == 0 && prevAfter >= 0) collapsed = std::min(prevAfter, l->SpaceBefore);
+      l->Top = top - collapsed;
+      l->Collapsed = collapsed;
+      l->Column = 0;
+      top = l->Top + l->Height;
+      lines.push_back(l.get());
+    }
+    prevAfter = pl->Lines.empty() ? 0 : pl->Lines.back()->SpaceAfter;
+  }
+  return lines;
+}
+
+int32_t TPaginator::ColumnOffset(int32_t section, int32_t column) const {
+  if (section < 0 || size_t(section) >= doc_.Sections.size()) return 0;
+  std::vector<TColumnBox> cols = Columns(section, TextWidthOf(section));
+  if (column < 0 || size_t(column) >= cols.size()) return 0;
+  return cols[size_t(column)].X;
 }
 
 int32_t TPaginator::NoteLineHeight(TLine& line, bool first) {
@@ -1005,6 +1044,18 @@ void DiscardPage(TPage& page) {
       }
 }
 }  // namespace
+
+std::vector<TLine*> TDocLayout::HeaderFooterLines(uint32_t range, int32_t pageIndex) {
+  if (pageIndex < 0 || pageIndex >= PageCount()) return {};
+  const TPage& page = *Pages[size_t(pageIndex)];
+  TPaginator p(*this);
+  return p.StoryLines(range, page.Section, pageIndex, page.Height);
+}
+
+int32_t TDocLayout::ColumnOffset(int32_t section, int32_t column) {
+  TPaginator p(*this);
+  return p.ColumnOffset(section, column);
+}
 
 void TDocLayout::Paginate(int32_t from, int32_t to) {
   if (resolution_ != FontManager().Resolution()) DropAllLayout();

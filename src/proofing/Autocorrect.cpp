@@ -222,6 +222,26 @@ bool OrdinalEdit(const TAutocorrectLangOptions& o, std::u16string_view text, int
   return false;
 }
 
+bool QuoteEdit(const TAutocorrectLangOptions& o, std::u16string_view text, int32_t caret, char16_t typed,
+               TAutocorrectEdit& edit) {
+  if ((typed != '"' && typed != '\'') || caret <= 0 || text[size_t(caret - 1)] != typed) return false;
+  // Double open, double close, single open, single close per style.
+  static const char16_t kQuotes[4][4] = {{u'\x201C', u'\x201D', u'\x2018', u'\x2019'},
+                                         {u'\xAB', u'\xBB', u'\x2018', u'\x2019'},
+                                         {u'\x201E', u'\x201C', u'\x2018', u'\x2019'},
+                                         {u'\xBB', u'\xAB', u'\x2018', u'\x2019'}};
+  char16_t before = caret >= 2 ? text[size_t(caret - 2)] : 0;
+  bool opening = caret == 1 || before == ' ' || before == 9 || before == 0xA0 || before == 11 || before == 13 ||
+                 before == '(' || before == '[' || before == '{' || before == 0x201C || before == 0x201E ||
+                 before == 0xAB || before == 0x2018;
+  const char16_t* row = kQuotes[std::clamp(o.Quotes, 0, 3)];
+  char16_t q = typed == '"' ? row[opening ? 0 : 1] : row[opening ? 2 : 3];
+  edit.Rule = 4;
+  edit.Start = caret - 1, edit.End = caret;
+  edit.Text = std::u16string(1, q);
+  return true;
+}
+
 TAutocorrectLangOptions& TAutocorrectManager::Options(int32_t language) {
   auto& slot = languages_[language & 0x3FF];
   if (!slot) slot = std::make_unique<TAutocorrectLangOptions>(language);
@@ -317,6 +337,7 @@ void AutocorrectAfterTyping(TDoc& doc, char16_t typed) {
       Apply(doc, par, edit);
     }
   }
+  run(o.AllowQuotes, QuoteEdit);
   run(m.Switches.SuperscriptOrdinals, OrdinalEdit);
 }
 

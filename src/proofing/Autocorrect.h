@@ -60,6 +60,9 @@ bool ReplacementEdit(const TAutocorrectLangOptions& o, std::u16string_view text,
                      TAutocorrectEdit& edit);
 bool InitialCapsEdit(const TAutocorrectLangOptions& o, std::u16string_view text, int32_t caret, char16_t typed,
                      TAutocorrectEdit& edit);
+// Rule 4: a straight quote just typed becomes the language's curly quote.
+bool QuoteEdit(const TAutocorrectLangOptions& o, std::u16string_view text, int32_t caret, char16_t typed,
+               TAutocorrectEdit& edit);
 bool OrdinalEdit(const TAutocorrectLangOptions& o, std::u16string_view text, int32_t caret, char16_t typed,
                  TAutocorrectEdit& edit);
 

@@ -155,6 +155,15 @@ void CheckParagraphRange(TDoc& doc, int32_t parIndex, int32_t from, int32_t to, 
     int cp = s->Collation().CodePage();
     std::string bytes = Encode(word, cp);
     if (bytes.empty()) continue;
+    // A final period belongs to the word only when the word is known with it ("approx.").
+    if (bytes.size() > 1 && bytes.back() == '.') {
+      if (m.CheckWord(bytes, language, true, nullptr) == crCorrect) continue;
+      while (bytes.size() > 1 && bytes.back() == '.') {
+        bytes.pop_back();
+        word.remove_suffix(1);
+      }
+      out.Length = int32_t(word.size());
+    }
     // Doubled words: the same word again with only spaces between.
     if (doubled && k > 0 && !IsNumber(word)) {
       const TToken& p = tokens[k - 1];

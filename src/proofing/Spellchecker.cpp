@@ -405,6 +405,8 @@ void TSpellchecker::Suggest(std::string_view word, std::vector<std::string>& out
     else if (shape == TCaseShape::Capitalized && CaseShape(*coll_, s) == TCaseShape::Lower && !s.empty())
       s[0] = char(coll_->Upper(uint8_t(s[0])));
   }
+  // Word parts ("-schloss") are entries, not replacements.
+  std::erase_if(out, [](const std::string& s) { return !s.empty() && (s.front() == '-' || s.back() == '-'); });
   std::vector<std::string> unique;
   for (auto& s : out)
     if (std::find(unique.begin(), unique.end(), s) == unique.end()) unique.push_back(s);

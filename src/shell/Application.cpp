@@ -23,14 +23,17 @@
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/CommandMenus.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
+#include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
 
 namespace {
 TQtPrompter g_qtPrompter;
+TQtPasswordPrompter g_passwords;
 
 TSettingsSwitches SettingsSwitches(const TCommandLine& cl) {
   TSettingsSwitches sw;
@@ -72,7 +75,10 @@ bool HasDisplay() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
-  if (HasDisplay()) SetPrompter(&g_qtPrompter);
+  if (HasDisplay()) {
+    SetPrompter(&g_qtPrompter);
+    TEncryptionManager::Instance().SetPrompter(&g_passwords);
+  }
   InstallQtImageDecoders();
   InstallListGalleryCodec();
 }
@@ -81,6 +87,7 @@ TApplication::~TApplication() {
   SetTemplateFinder({});
   RemoveQtImageDecoders();
   SetPrompter(nullptr);
+  if (TEncryptionManager::Instance().Prompter() == &g_passwords) TEncryptionManager::Instance().SetPrompter(nullptr);
   SetOptionsHolder(nullptr);
 }
 
@@ -129,6 +136,8 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
+  // The menu bar, the hot keys and the commands of the shell.
+  new TCommandMenus(mainForm_);
   StartClipboard();
 
   if (commandLine_.Has(swMaximized))

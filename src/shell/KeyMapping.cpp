@@ -50,3 +50,52 @@ uint8_t HotKeyModifiers(Qt::KeyboardModifiers m) {
   if (m & Qt::ControlModifier) out |= kmCtrl;
   return out;
 }
+
+namespace {
+// X11 key codes (evdev + 8) of the keys whose US symbol names the key.
+struct TScan {
+  uint32_t Code;
+  uint8_t Vk;
+};
+const TScan kScanCodes[] = {
+    {10, '1'},  {11, '2'},  {12, '3'},  {13, '4'},  {14, '5'},  {15, '6'},  {16, '7'},  {17, '8'},
+    {18, '9'},  {19, '0'},  {20, 0xBD}, {21, 0xBB}, {24, 'Q'},  {25, 'W'},  {26, 'E'},  {27, 'R'},
+    {28, 'T'},  {29, 'Y'},  {30, 'U'},  {31, 'I'},  {32, 'O'},  {33, 'P'},  {34, 0xDB}, {35, 0xDD},
+    {38, 'A'},  {39, 'S'},  {40, 'D'},  {41, 'F'},  {42, 'G'},  {43, 'H'},  {44, 'J'},  {45, 'K'},
+    {46, 'L'},  {47, 0xBA}, {48, 0xDE}, {49, 0xC0}, {51, 0xDC}, {52, 'Z'},  {53, 'X'},  {54, 'C'},
+    {55, 'V'},  {56, 'B'},  {57, 'N'},  {58, 'M'},  {59, 0xBC}, {60, 0xBE}, {61, 0xBF},
+};
+
+bool ByPlace(uint8_t vk) { return (vk >= '0' && vk <= '9') || vk >= 0xBA; }
+}  // namespace
+
+TKeyStroke StrokeOf(int key, unsigned mods, uint32_t scan) {
+  TKeyStroke s;
+  s.Modifiers = HotKeyModifiers(Qt::KeyboardModifiers(mods));
+  if (mods & Qt::KeypadModifier) {
+    // The keypad's "=" is the main "=" key; Clear stays Clear.
+    if (key == Qt::Key_Equal) s.Vk = vkOemPlus;
+    else if (key == Qt::Key_Clear) s.Vk = vkClear;
+    else s.Vk = VirtualKeyOf(key, true);
+    if (s.Vk) return s;
+  }
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    s.Vk = VirtualKeyOf(key);
+    return s;
+  }
+  uint8_t vk = VirtualKeyOf(key);
+  if (vk && !ByPlace(vk)) {
+    s.Vk = vk;
+    return s;
+  }
+  // Digits, punctuation and the letters of other scripts: where the key sits.
+  for (const auto& c : kScanCodes)
+    if (c.Code == scan) {
+      s.Vk = c.Vk;
+      return s;
+    }
+  s.Vk = vk;
+  return s;
+}
+
+TKeyStroke StrokeOfEvent(const QKeyEvent& e) { return StrokeOf(e.key(), unsigned(e.modifiers()), e.nativeScanCode()); }

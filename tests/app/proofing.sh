@@ -17,6 +17,12 @@ grep -qP '^2:15\tMMDI\t' <<<"$out" || fail "MMDI"
 
 out=$("$korvelin" --hyphenate 1033 combination cat)
 [[ "$out" == $'com-bi-na-tion\ncat' ]] || fail "hyphenate: $out"
+out=$("$korvelin" --hyphenate 1031 Silbentrennung)
+[[ "$out" == "Sil-ben-tren-nung" ]] || fail "German hyphenation: $out"
+# Each language checks with its own dictionary.
+printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\lang1031 Die Stra\\'"'"'dfe ist sch\\'"'"'f6n. Das Fahrad.\\par\\lang1036 Le chat est tr\\'"'"'e8s mignon, le chein non.\\par}' > "$work/m.rtf"
+out=$("$korvelin" --spellcheck "$work/m.rtf")
+[[ "$out" == $'1:27\tFahrad\tFahrrad'*$'\n2:29\tchein\tchien'* ]] || fail "languages: $out"
 
 # A narrow column of long words: automatic hyphenation takes fewer lines.
 text='Characteristically, international organizations institutionalize interdisciplinary communication, notwithstanding considerable administrative responsibilities and extraordinary complications. '

@@ -11,6 +11,7 @@
 #include "clipboard/ClipFormats.h"
 #include "clipboard/ClipboardManager.h"
 #include "editing/EditOptions.h"
+#include "editing/Fragment.h"
 #include "editing/History.h"
 #include "formats/Driver.h"
 #include "model/Sections.h"
@@ -174,6 +175,7 @@ TEST(Clipboard, PastesOutsideDataAsOneStep) {
       {"lines", {{"text/plain", "1\r\n2\n3"}}, false, "ab1|2|3cd|"},
       {"rtf as plain text", {{"text/rtf", "{\\rtf1 {\\b B}}"}, {"text/plain", "T"}}, true, "abTcd|"},
       {"rtf", {{"text/rtf", "{\\rtf1 {\\b B}}"}, {"text/plain", "T"}}, false, "abBcd|"},
+      {"rtf paragraphs", {{"text/rtf", "{\\rtf1 \\li7168 A\\par B}"}}, false, "abA|Bcd|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -219,4 +221,21 @@ TEST(Clipboard, History) {
   EXPECT_EQ(m.History()[0].Caption, "\"second\"");
   m.ClearHistory();
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(Clipboard, ObjectCopiesSkipFormatRecords) {
+  // A format value whose bytes (41 00 1C 00) read as a picture tag to a scan
+  // that does not skip the record.
+  auto doc = RtfDoc("{\\rtf1 x\\par}");
+  TMemory stream;
+  stream.Append8('A');
+  stream.Append8(kParSeparator);
+  TParFormat format = DefaultParFormat();
+  format[0] = 0x001C0041;
+  AppendFormatRecord(stream, format);
+  stream.Append8('B');
+  const std::string before(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+  CopyFragmentObjects(stream, *doc, *doc);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()), before);
+  EXPECT_EQ(SplitFragment(stream).size(), 2u);
 }

@@ -139,3 +139,43 @@ TEST(AltCodes, CodesByTheirZeros) {
   EXPECT_TRUE(AltCodeCharacter("0173").OptionalHyphen);
 }
 }  // namespace
+
+#include "commands/HotKeyChecks.h"
+
+namespace {
+TEST(HotKeys, AssignChecks) {
+  THotKeyManager m;
+  struct TCase {
+    int32_t Command;
+    const char* Key;
+    TAssignCheck::Kind Want;
+    const char* Text;
+  } cases[] = {
+      {3340, "Home", TAssignCheck::acRefused, "The \"Home\" hot key is reserved. Please choose another hot key."},
+      {3340, "Ctrl+Home", TAssignCheck::acOk, ""},
+      {3340, "Shift+Up", TAssignCheck::acRefused, nullptr},
+      {3340, "Esc", TAssignCheck::acRefused, nullptr},
+      {3340, "Ctrl+K", TAssignCheck::acRefused, nullptr},
+      {845, "Ctrl+K, Q", TAssignCheck::acRefused,
+       "The \"Show next misspelling\" operation cannot be associated with\ra hot key containing any of the "
+       "following components:\r\rCtrl+K\rCtrl+Shift+K\rShift+Alt+K"},
+      {845, "Ctrl+Shift+Alt+Q", TAssignCheck::acOk, ""},
+      {3340, "Ctrl+C", TAssignCheck::acOk, ""},
+      {3340, "Ctrl+B", TAssignCheck::acAsk,
+       "The \"Ctrl+B\" hot key is already assigned to the \"Bold\" command.\rWould you like to reassign this hot key "
+       "to the \"Copy\" command?"},
+  };
+  for (const auto& c : cases) {
+    uint32_t key;
+    ASSERT_TRUE(ParseKeyText(c.Key, key)) << c.Key;
+    std::string name = c.Command == 845 ? "Show next misspelling" : "Copy";
+    TAssignCheck r = CheckAssign(m, c.Command, name, key);
+    EXPECT_EQ(r.What, c.Want) << c.Key;
+    if (c.Text) EXPECT_EQ(r.Text, c.Text) << c.Key;
+  }
+  m.SymbolKeys.push_back({"Symbol", 945, MakeKey(kmCtrl | kmAlt, 'Q')});
+  EXPECT_EQ(CheckAssign(m, 3340, "Copy", MakeKey(kmCtrl | kmAlt, 'Q')).Text,
+            "The \"Ctrl+Alt+Q\" hot key is already assigned to the \"'Symbol' symbol #945\" command.\rWould you "
+            "like to reassign this hot key to the \"Copy\" command?");
+}
+}  // namespace

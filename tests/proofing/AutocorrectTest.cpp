@@ -56,3 +56,15 @@ TEST(Autocorrect, CaseAndCodes) {
   EXPECT_TRUE(m.IsCapSentException(1033, "Approx."));
   EXPECT_FALSE(m.IsCapSentException(1033, "end."));
 }
+
+TEST(Autocorrect, CurlyQuotesByStyle) {
+  struct Case {
+    int32_t Language;
+    const char* Typed;
+    const char* Result;
+  } cases[] = {{1033, "\"", "\u201C"},      {1033, "a \"", "a \u201C"}, {1033, "word\"", "word\u201D"},
+               {1033, "don'", "don\u2019"}, {1033, "('", "(\u2018"},     {1031, "\"", "\u201E"},
+               {1031, "Wort\"", "Wort\u201C"}, {1036, "\"", "\u00AB"},  {1036, "mot\"", "mot\u00BB"},
+               {1033, "a", ""}};
+  for (auto& c : cases) EXPECT_EQ(After(QuoteEdit, c.Typed, c.Language), c.Result) << c.Typed;
+}

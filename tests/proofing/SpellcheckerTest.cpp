@@ -144,6 +144,7 @@ TEST_F(DocumentSpelling, WordsOfAParagraph) {
   } cases[] = {
       {"the the cat", {"the@4"}},             // the second of a doubled word
       {"Teh cat sat.", {"Teh@0"}},
+      {"The cat sta.", {"sta@8"}},             // reported without the sentence's period
       {"book(s) and box(es)", {}},            // English plurals in parentheses
       {"a well-known fact", {}},              // hyphenated words by their parts
       {"'quoted' words end.", {}},            // quotes and a sentence end are not part of a word

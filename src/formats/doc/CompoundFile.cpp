@@ -247,10 +247,17 @@ TMemory TCompoundFile::Read(uint32_t entry) const {
   return out;
 }
 
+bool TCompoundFile::HoldsData(uint32_t entry) const {
+  // A stream entry with a wrong type byte but a sound chain is still read:
+  // a storage never has a size.
+  if (entry == 0 || entry >= entries_.size()) return false;
+  const TCompoundEntry& e = entries_[entry];
+  return e.Type != 5 && !(e.Type == 1 && e.Size == 0);
+}
+
 bool TCompoundFile::Read(std::u16string_view name, TMemory& out) const {
   uint32_t n = Find(name);
-  // A stream entry with a wrong type byte but a sound chain is still read.
-  if (n == kNoStream || entries_[n].Type == 1 || entries_[n].Type == 5) return false;
+  if (n == kNoStream || !HoldsData(n)) return false;
   out = Read(n);
   return true;
 }

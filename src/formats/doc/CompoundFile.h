@@ -38,6 +38,8 @@ class TCompoundFile {
   uint32_t Find(std::u16string_view name, uint32_t storage = 0) const;
   // The children of a storage in tree order.
   std::vector<uint32_t> Children(uint32_t storage) const;
+  // True when the entry is a stream (or an entry with a stream's chain).
+  bool HoldsData(uint32_t entry) const;
   // The stream's bytes.
   TMemory Read(uint32_t entry) const;
   // The root's stream named `name`; false when there is none.

@@ -245,6 +245,12 @@ void TDocReader::ApplyPar(TParFormat& f, const TSprm& s) const {
     case 0x2407: f.PageBreakBefore = s.U8() != 0; break;
     case 0x242A: f.NoHyphenation = s.U8() != 0; break;
     case 0x2431: f.WidowControl = s.U8() != 0; break;
+    case 0x260A: f.ListLevel = s.U8() <= 8 ? s.U8() : 0; break;
+    case 0x460B: {
+      size_t ilfo = size_t(s.U16());
+      f.AutoList = ilfo < listOfLfo_.size() ? int32_t(listOfLfo_[ilfo]) : 0;
+      break;
+    }
     case 0x2640: f.OutlineLevel = s.U8() <= 9 ? s.U8() : 9; break;
     case 0x6412: {
       int line = s.I16();

@@ -11,6 +11,7 @@
 #include "formats/doc/DocReaderCore.h"
 #include "model/Fonts.h"
 #include "model/ParBuilder.h"
+#include "model/Sections.h"
 
 namespace doc {
 namespace {
@@ -49,17 +50,21 @@ void TDocReader::Read() {
   cf_.Read(u"Data", data_);
   ReadFonts();
   ReadStyles();
+  ReadLists();
   ReadPieces();
   ReadRuns(fpPlcfBteChpx, false, chpx_);
   ReadRuns(fpPlcfBtePapx, true, papx_);
   ReadSections();
 
+  TDoc& doc = context_.Doc;
+  doc.Sections.clear();
+  doc.Sections.push_back(std::make_unique<TSection>(&doc));
+  ReadSectionProperties(0, *doc.Sections.back());
   TParBuilder b(&context_.Doc, styles_.empty() ? DefaultCharFormat() : styles_[0].Char);
   int64_t mainEnd = std::min<int64_t>(fib_.Ccp[dsMain], int64_t(units_.size()));
   ReadStory(0, mainEnd, b, true);
   TParFormat last = styles_.empty() ? DefaultParFormat() : styles_[0].Par;
   auto pars = b.Take(last);
-  TDoc& doc = context_.Doc;
   doc.RemovePars(0, doc.StoryParCount[stMain]);
   doc.InsertPars(0, std::move(pars), stMain);
 }
@@ -213,8 +218,14 @@ void TDocReader::ReadSections() {
   auto plc = TableBytes(fpPlcfSed);
   if (plc.size() < 4 + 12) return;
   size_t n = (plc.size() - 4) / 16;
-  for (size_t i = 1; i <= n; ++i) sectionEnds_.push_back(TByteReader::Get32(plc.data() + 4 * i));
-  std::sort(sectionEnds_.begin(), sectionEnds_.end());
+  int64_t prev = 0;
+  for (size_t i = 1; i <= n; ++i) {
+    int64_t end = TByteReader::Get32(plc.data() + 4 * i);
+    if (end <= prev) continue;  // out of order: not a section end
+    prev = end;
+    sectionEnds_.push_back(end);
+    sepxAt_.push_back(TByteReader::Get32(plc.data() + 4 * (n + 1) + 12 * (i - 1) + 2));
+  }
 }
 
 void TDocReader::ParagraphAt(int64_t cpMark, TParFormat& par, TCharFormat& styleChar, int& istd) const {
@@ -352,10 +363,18 @@ void TDocReader::ReadStory(int64_t cpStart, int64_t cpEnd, TParBuilder& b, bool 
       flush();
       at = segEnd;
     }
-    if (mark < cpEnd) b.EndParagraph(par);
+    if (mark < cpEnd && main && units_[size_t(mark)] == 12) {
+      // A section ends here; the next one has its own properties.
+      TDoc& doc = context_.Doc;
+      b.EndParagraph(par, doc.Sections.back()->Handle());
+      size_t index = size_t(std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), mark + 1) - sectionEnds_.begin());
+      doc.Sections.push_back(std::make_unique<TSection>(&doc));
+      ReadSectionProperties(index + 1, *doc.Sections.back());
+    } else if (mark < cpEnd) {
+      b.EndParagraph(par);
+    }
     cp = mark + 1;
   }
-  (void)main;
 }
 
 }  // namespace doc

@@ -13,7 +13,10 @@
 #include "formats/doc/DocSprms.h"
 #include "model/Formats.h"
 
+class TByteReader;
+class TSection;
 class TParBuilder;
+struct TListLevel;
 
 namespace doc {
 
@@ -65,9 +68,12 @@ class TDocReader {
   void ReadFonts();
   void ReadStyles();
   void ResolveStyle(int istd);
+  void ReadLists();
+  void ReadLevel(TByteReader& r, TListLevel& level) const;
   void ReadPieces();
   void ReadRuns(int pair, bool paragraphs, std::vector<TFcRun>& out);
   void ReadSections();
+  void ReadSectionProperties(size_t index, TSection& s) const;
   void ReadStory(int64_t cpStart, int64_t cpEnd, TParBuilder& b, bool main);
 
   std::span<const uint8_t> TableBytes(int pair) const;
@@ -91,6 +97,8 @@ class TDocReader {
   std::vector<int32_t> fonts_;
   std::vector<TDocStyle> styles_;
   std::vector<int64_t> sectionEnds_;
+  std::vector<uint32_t> sepxAt_;  // offset of each section's exception in "WordDocument"
+  std::vector<uint32_t> listOfLfo_;  // list override number -> list handle
   int32_t defaultFont_ = 0;
   int macCodePage_ = 0;  // Word 6/95 text from a Macintosh
 };

@@ -1,0 +1,53 @@
+#pragma once
+// The main window's menu bar built from the user's main menu, and the
+// shell side of the command manager: its host, the executors of the
+// customization dialogs, and the application-wide hot key filter.
+#include <QObject>
+#include <functional>
+
+#include "commands/CommandHost.h"
+#include "commands/Menus.h"
+
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class TKeyFilter;
+
+// Fills a Qt menu from menu items (refreshed by the command manager first).
+void PopulateQtMenu(QMenu* qmenu, TMenu& items, bool mainMenu);
+// Runs a command, showing why it could not run.
+void ExecuteCommandShowingErrors(int32_t id);
+
+class TCommandMenus : public QObject, public TCommandHost {
+  Q_OBJECT
+ public:
+  explicit TCommandMenus(QMainWindow* main);
+  ~TCommandMenus() override;
+
+  // The main menu from the settings (after customization).
+  void RebuildMainMenu();
+  TMenu& MainMenu() { return menu_; }
+  QMainWindow* MainWindow() const { return main_; }
+
+  // The window side installs what it knows.
+  std::function<TDoc*()> ActiveDocumentHook;
+  std::function<int()> DocumentCountHook;
+
+  // TCommandHost
+  TDoc* ActiveDocument() override;
+  int DocumentCount() override;
+  bool MainWindowEnabled() override;
+  int MouseMode() override { return mouseMode_; }
+  void SetMouseMode(int mode) override { mouseMode_ = mode; }
+  bool FullScreen() override;
+  void SetFullScreen(bool on) override;
+  bool CanPaste() override;
+
+ private:
+  void RegisterShellCommands();
+
+  QMainWindow* main_;
+  TMenu menu_;
+  TKeyFilter* filter_;
+  int mouseMode_ = 0;
+};
