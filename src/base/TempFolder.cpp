@@ -1,5 +1,7 @@
 #include "base/TempFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,10 +30,13 @@ const std::filesystem::path& PrivateTempFolder() {
   if (g_folder.empty()) {
     const char* base = std::getenv("TMPDIR");
     std::string root = (base && *base) ? base : "/tmp";
-    std::string pattern = root + "/korvelin-" + IntToStr(getuid()) + "-XXXXXX";
+    std::string pattern = root + "/korvelin-" + IntToStr(getuid()) + "-L-XXXXXX";  // L: locked while in use
     if (!mkdtemp(pattern.data()))
       throw TError(Format("Cannot create a temporary folder in \"%s\". %s", root, std::strerror(errno)));
     ::chmod(pattern.c_str(), 0700);
+    // Held while the process lives: a folder nobody locks was left by a dead one.
+    int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
     g_folder = pattern;
   }
   return g_folder;
@@ -54,4 +59,13 @@ void RemovePrivateTempFolder() {
   std::error_code ec;
   std::filesystem::remove_all(g_folder, ec);
   g_folder.clear();
+}
+
+bool TempFolderAbandoned(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool dead = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return dead;
 }

@@ -9,3 +9,6 @@ const std::filesystem::path& PrivateTempFolder();
 std::filesystem::path NewTempPath(std::string_view stem, std::string_view ext = "");
 // Removes the folder now (also done at exit).
 void RemovePrivateTempFolder();
+// True for another process's private folder whose process has ended (its
+// lock is free); such folders may be removed.
+bool TempFolderAbandoned(const std::filesystem::path& folder);

@@ -1,17 +1,22 @@
 #include "shell/Application.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QSessionManager>
+#include <filesystem>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "base/Errors.h"
+#include "base/TempFolder.h"
 #include "base/Format.h"
 #include "base/Prompt.h"
 #include "clipboard/ClipboardManager.h"
@@ -19,10 +24,14 @@
 #include "formats/Driver.h"
 #include "formats/Templates.h"
 #include "formats/rtf/ListGalleryRtf.h"
+#include "model/Document.h"
+#include "platform/FileDialogs.h"
+#include "platform/InstanceChannel.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtImageDecoders.h"
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
+#include "shell/DocDispatcher.h"
 #include "shell/CommandMenus.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
@@ -91,10 +100,50 @@ TApplication::~TApplication() {
   SetOptionsHolder(nullptr);
 }
 
-TApplication* TApplication::Instance() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+TApplication* TApplication::Instance() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
 
 void TApplication::HandleException(const char* message) {
+  if (dispatcher_ && dispatcher_->InCriticalAction()) {
+    FatalRecovery(message);
+    return;
+  }
   ShowMessage(Format("Exception:\r%s", message), TPromptIcon::Error);
+}
+
+// An exception inside a structural change: the document is taken to be damaged.
+void TApplication::FatalRecovery(const char* message) {
+  TDocDispatcher& d = *dispatcher_;
+  if (d.InFatalRecovery()) return;
+  d.SetFatalRecovery(true);
+  TDoc* doc = d.CriticalDoc();
+  Qt::WindowStates state = mainForm_ ? mainForm_->windowState() : Qt::WindowNoState;
+  if (doc) {
+    // Its pending work is dropped.
+    if (doc->FlagStackDepth()) doc->PopFlags(int(doc->FlagStackDepth()));
+    if (mainForm_) mainForm_->showMinimized();
+    std::string name = doc->FileName.filename().string();
+    ShowMessage(Format("Exception with message\r\"%s\"\rraised while executing sensitive operation. Document "
+                       "\"%s\" will be closed.",
+                       message, name),
+                TPromptIcon::Error);
+    if (doc->Modified() && !doc->Settings.ClipLibrary &&
+        Ask(Format("Document \"%s\" was modified. Korvelin could try to save it under a different name. Would you "
+                   "like to save this document under a different name?",
+                   name),
+            TPromptButtons::YesNo, TPromptAnswer::Yes) == TPromptAnswer::Yes) {
+      try {
+        d.EmergencySave(*doc);
+      } catch (...) {
+      }
+    }
+    try {
+      d.CloseDoc(*doc, true);
+    } catch (...) {
+    }
+  }
+  d.ResetCriticalActions();
+  d.SetFatalRecovery(false);
+  if (mainForm_) mainForm_->setWindowState(state);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -121,9 +170,19 @@ void TApplication::StartUp() {
   options_->Env.Version = kVersionNumber;
   options_->ReadLastRunVer();
 
+  // A running instance takes the documents when it can.
+  if (!commandLine_.Has(swAssociate) && HandOver()) throw TAbort();
+
   CreateTextEngine(this);
   mainForm_ = new TMainForm();
   mainForm_->SetCloseWithoutQuestions(commandLine_.Has(swShutDown));
+  mainForm_->ExtraBusy = [this] { return startingUp_ || terminating_; };
+  server_ = new TInstanceServer(InstanceFolder(), [this](const TInstanceRequest& r) { return AnswerRequest(r); },
+                                this);
+
+  dispatcher_ = std::make_unique<TDocDispatcher>();
+  dispatcher_->Dialogs = new TQtFileDialogs(mainForm_);
+  mainForm_->SetDispatcher(dispatcher_.get());
 
   FillOptionEnv(options_->Env, commandLine_);
   options_->Load();
@@ -136,17 +195,111 @@ void TApplication::StartUp() {
     return std::filesystem::path(holder->Folders().Templates) / name;
   });
   ApplyOptions(options_->Options);
+  mainForm_->SetBaseCaption(mainForm_->windowTitle());
+  connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) {
+    if (!mainForm_ || !dispatcher_ || !dispatcher_->CloseProject()) {
+      m.cancel();
+      return;
+    }
+    SessionEnd();
+  });
   // The menu bar, the hot keys and the commands of the shell.
   new TCommandMenus(mainForm_);
   StartClipboard();
 
-  if (commandLine_.Has(swMaximized))
-    mainForm_->showMaximized();
-  else
-    mainForm_->show();
+  // Show early when there is something to show, else after the opening sequence.
+  bool safeCopies = dispatcher_->FindSafeCopies();
+  const TOptions& o = options_->Options;
+  bool early = safeCopies || (o.ReloadDocs && !o.DocsToReload.empty()) || commandLine_.StartMode != 0;
+  auto show = [this] {
+    if (commandLine_.Has(swPrintTo))
+      mainForm_->showMinimized();
+    else if (commandLine_.Has(swMaximized) || options_->Options.MainWnd_State == 2)
+      mainForm_->showMaximized();
+    else
+      mainForm_->show();
+  };
+  if (early && !commandLine_.Has(swPrintTo)) show();
+
+  TOpeningContext context;
+  context.StartMode = commandLine_.StartMode;
+  context.Documents = commandLine_.Documents;
+  context.DontCreateNewDoc = commandLine_.Has(swDontCreateNewDoc);
+  context.DontSaveSettings = commandLine_.Has(swDontSaveSettings);
+  context.Portable = options_->Folders().Portable;
+  dispatcher_->RunOpeningSequence(context);
 
   // The last start-up steps run inside the loop.
   QTimer::singleShot(0, this, [this] { StartUpCompleted(); });
+  if (!early || commandLine_.Has(swPrintTo)) show();
+}
+
+bool TApplication::HandOver() {
+  uint8_t mode = commandLine_.StartMode;
+  if (mode == 0) return false;
+  if (mode == 2 && (commandLine_.Has(swPrintTo) || commandLine_.Has(swNoPrintDialog))) return false;
+  for (const std::string& d : commandLine_.Documents)
+    if (std::filesystem::path(d).extension() == ".kdpr") return false;
+  TInstanceClient client(InstanceFolder());
+  if (!client.Find()) return false;
+  int minimized = client.Send(irIsMinimized);
+  const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+  client.Send(irActivate, token && std::strlen(token) < 256 ? token : "");
+  std::vector<std::string> refused;
+  for (const std::string& d : commandLine_.Documents)
+    if (client.Send(mode == 1 ? irOpen : irOpenPrint, d) != 1) refused.push_back(d);
+  if (mode == 2 && minimized == 1) client.Send(irMinimize);
+  if (refused.empty()) return true;
+  // What the other instance did not take opens here.
+  commandLine_.Documents = refused;
+  return false;
+}
+
+uint8_t TApplication::AnswerRequest(const TInstanceRequest& r) {
+  if (terminating_ || !mainForm_ || !dispatcher_ || commandLine_.StartMode == 2 || activeModalWidget() ||
+      dispatcher_->Terminating())
+    return 0;
+  switch (r.Code) {
+    case irActivate:
+      if (!r.Text.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(r.Text));
+      if (mainForm_->isMinimized()) mainForm_->showNormal();
+      mainForm_->raise();
+      mainForm_->activateWindow();
+      if (!mainForm_->isActiveWindow()) QApplication::alert(mainForm_);
+      return 0;
+    case irMayTake:
+      return mainForm_->isEnabled() && dispatcher_->DocCount() < TDocDispatcher::kMaxDocs &&
+                     !(dispatcher_->DispatchFlags & TDocDispatcher::dfReading)
+                 ? 1
+                 : 0;
+    case irOpen:
+    case irOpenPrint: {
+      bool opened = dispatcher_->OpenByName(r.Text);
+      mainForm_->raise();
+      mainForm_->activateWindow();
+      if (opened && r.Code == irOpenPrint) {
+        mainForm_->ExecuteCommand(280);
+        mainForm_->ExecuteCommand(140);
+      }
+      return opened ? 1 : 0;
+    }
+    case irIsMinimized: return mainForm_->isMinimized() ? 1 : 0;
+    case irMinimize: mainForm_->showMinimized(); return 0;
+    default: return 0;
+  }
+}
+
+void TApplication::SessionEnd() {
+  dispatcher_->StoreSession();
+  if (optionsLoaded_) {
+    try {
+      options_->Save();
+    } catch (const std::exception&) {
+    }
+  }
+  dispatcher_->CloseAll(true);
+  mainForm_->SetCloseWithoutQuestions(true);
+  mainForm_->close();
 }
 
 void TApplication::StartClipboard() {
@@ -161,16 +314,16 @@ void TApplication::StartClipboard() {
 
 void TApplication::StartUpCompleted() {
   startingUp_ = false;
-  // The templates folder gets its default templates (not when settings are not saved).
-  if (!commandLine_.Has(swDontSaveSettings)) EnsureTemplates(options_->Folders().Templates);
   if (commandLine_.Has(swShutDown)) {
     mainForm_->close();
     return;
   }
+  mainForm_->RefreshCaption();
 }
 
 void TApplication::ShutDown() {
   terminating_ = true;
+  if (dispatcher_) dispatcher_->SetTerminating(true);
   if (optionsLoaded_) {
     try {
       options_->Save();
@@ -178,12 +331,36 @@ void TApplication::ShutDown() {
       ShowMessage(e.what(), TPromptIcon::Error);
     }
   }
+  // The dispatcher first (its documents close without questions), then the windows.
+  if (dispatcher_) {
+    delete dispatcher_->Dialogs;
+    dispatcher_.reset();
+  }
+  delete server_;
+  server_ = nullptr;
   delete mainForm_;
   mainForm_ = nullptr;
   SetClipboardManager(nullptr);
   clipboard_.reset();
   clipboardPlatform_.reset();
   DestroyTextEngine();
+  ExitActions();
+}
+
+// Temporary folders of this user's sessions that ended without cleaning up,
+// unless another instance still runs.
+void TApplication::ExitActions() {
+  std::filesystem::path folder = InstanceFolder();
+  if (OtherInstanceRunning(folder)) return;
+  std::error_code ec;
+  const char* tmp = std::getenv("TMPDIR");
+  std::filesystem::path base = tmp && *tmp ? tmp : "/tmp";
+  std::string prefix = "korvelin-" + std::to_string(::getuid()) + "-L-";
+  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || e.is_symlink(ec) || !e.is_directory(ec)) continue;
+    if (TempFolderAbandoned(e.path())) std::filesystem::remove_all(e.path(), ec);
+  }
 }
 
 int TApplication::Run() {

@@ -8,6 +8,9 @@
 class TClipboardManager;
 class TMainForm;
 class TOptionsHolder;
+class TDocDispatcher;
+class TInstanceServer;
+struct TInstanceRequest;
 class TQtClipboard;
 
 class TApplication : public QApplication {
@@ -23,6 +26,7 @@ class TApplication : public QApplication {
   bool StartingUp() const { return startingUp_; }
   bool Terminating() const { return terminating_; }
   TMainForm* MainForm() const { return mainForm_; }
+  TDocDispatcher* Dispatcher() const { return dispatcher_.get(); }
 
   // Runs start-up, the loop and shutdown; the process exit status.
   int Run();
@@ -32,10 +36,18 @@ class TApplication : public QApplication {
   void StartUpCompleted();
   void StartClipboard();
   void ShutDown();
+  void ExitActions();
   void HandleException(const char* message);
+  void FatalRecovery(const char* message);
+  // Hands the documents to a running instance; true when all were taken.
+  bool HandOver();
+  uint8_t AnswerRequest(const TInstanceRequest& request);
+  void SessionEnd();
 
   TCommandLine commandLine_;
   std::unique_ptr<TOptionsHolder> options_;
+  std::unique_ptr<TDocDispatcher> dispatcher_;
+  TInstanceServer* server_ = nullptr;
   std::unique_ptr<TQtClipboard> clipboardPlatform_;
   std::unique_ptr<TClipboardManager> clipboard_;
   bool optionsLoaded_ = false;

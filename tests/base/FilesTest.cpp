@@ -34,6 +34,12 @@ TEST(TempFolder, PrivateAndUnique) {
   EXPECT_EQ(a.parent_path(), dir);
   EXPECT_EQ(a.extension(), ".rtf");
   EXPECT_EQ(a.filename().string().rfind("~Kor", 0), 0u);
+  // A running process holds its folder; one nobody holds is left over.
+  EXPECT_FALSE(TempFolderAbandoned(dir));
+  auto left = NewTempPath("left");
+  std::filesystem::create_directory(left);
+  EXPECT_TRUE(TempFolderAbandoned(left));
+  EXPECT_FALSE(TempFolderAbandoned(dir / "missing"));
 }
 
 TEST(AtomicFile, ReplacesAndKeepsMode) {

@@ -1,0 +1,149 @@
+#pragma once
+// TDocForm: the child window that shows one document: rulers, scroll bars,
+// the view and browse buttons around the text area; the pages arranged on a
+// scrollable canvas at the document's zoom; the caret and the scroll
+// position kept in step with the document; print layout, draft, preview and
+// header/footer editing.
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <cstdint>
+
+#include "layout/LayoutView.h"
+#include "model/DocHost.h"
+#include "shell/ViewGeometry.h"
+
+class QToolButton;
+class QLabel;
+class TDoc;
+class TDocCanvas;
+class TScrollBar95;
+
+class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
+  Q_OBJECT
+ public:
+  explicit TDocForm(TDoc& doc, QWidget* parent = nullptr);
+  ~TDocForm() override;
+
+  TDoc& Doc() { return doc_; }
+  bool Destroyed() const { return destroyed_; }
+  // The text area: client area less rulers and scroll bars.
+  QWidget* TextArea() const;
+  static TDocForm* Of(const TDoc& doc);
+
+  // Zoom.
+  int32_t ZoomKind() const { return zoomKind_; }
+  void SetZoom(int32_t percent);            // 206100: kind 0
+  void SetZoomKind(int32_t kind);           // 6170-6173; 6174 is SetZoom(100)
+  // Percentage points around a point of the text area (6195/6196: the centre).
+  void ZoomStep(int32_t points, QPoint anchor);
+  void ZoomStep(int32_t points);
+  // View modes.
+  void SetViewMode(int mode);               // 0 print layout (8101), 1 draft (8100)
+  void TogglePreview();                     // 290
+  void ToggleHeaderFooter();                // 7200
+  // Scrolling; positions in canvas pixels.
+  TScrollOrigin Origin() const { return origin_; }
+  void ScrollTo(int64_t x, int64_t y);
+  void ScrollLines(int lines);
+  void ScrollPages(int pages);
+  void CenterHorizontally();                // 4220
+  void KeepCaretInView(int mode);
+  // Browsing (4225, 4226) by the kind in NavObjType.
+  void Browse(bool next);
+  // The arranged pages (after pagination as far as the view needs).
+  const TArrangement& Arrangement();
+  int32_t PageAtCanvasY(int64_t y);
+  // Canvas rectangle of page `index` (empty when not placed).
+  QRect PageRect(int32_t index);
+
+  // Idle work: a background pagination slice; true when work remains.
+  bool IdleSlice(class TIdleScheduler& scheduler);
+
+  // Layout of the controls and their visibility (the view options).
+  void ApplyViewSettings();
+
+  // Input hooks: the text area hands its events here (mouse and keyboard input
+  // are another file's work; these defaults do the least).
+  virtual void KeyPressed(QKeyEvent* event);
+  virtual void KeyReleased(QKeyEvent* event);
+  virtual void MousePressed(QMouseEvent* event);
+  virtual void MouseMoved(QMouseEvent* event);
+  virtual void MouseReleased(QMouseEvent* event);
+  virtual void MouseDoubleClicked(QMouseEvent* event);
+  virtual void InputMethod(QInputMethodEvent* event);
+  virtual void ContextMenu(QContextMenuEvent* event);
+  void Wheel(QWheelEvent* event);
+
+  // Painting of the text area (its paintEvent).
+  void PaintTextArea(class QPainter& painter, const QRect& update);
+
+  // TDocWindow.
+  void DocumentDestroyed() override;
+  // TDocView (beyond layout).
+  TViewSnapshot Snapshot() override;
+  void PlaceCaret(const TPosition& caret) override;
+  void Paginate(int32_t fromPage, int32_t toPage) override;
+  void Relayout(int32_t fromPar) override;
+  void RecreateCaret() override;
+  void RepaintAll() override;
+  void RepaintWaitingLines() override;
+  void RepaintSelection(const TCompoundFragment& before, const TCompoundFragment& after) override;
+  void RepaintFrom(int32_t par) override;
+  void ScrollCaretIntoView(bool asTyping) override;
+  void RefreshStatus() override;
+  void RefreshCommands() override;
+  void Activate() override;
+
+  // The caption: the file name (with the folder when "FullPaths" is on).
+  QString Caption() const;
+
+ signals:
+  void ViewChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class TDocCanvas;
+  void LayoutControls();
+  void Rearrange();
+  void RecomputeZoom();
+  void UpdateScrollBars();
+  void ApplyZoom(int32_t zoom);
+  void ThumbHint(int position);
+  QRect CaretRect();
+  int32_t VisiblePages(int32_t& last);
+
+  TDoc& doc_;
+  bool destroyed_ = false;
+  int32_t zoomKind_ = zkPercent;
+  TScrollOrigin origin_;
+  TArrangement arrangement_;
+  bool arrangementStale_ = true;
+  int64_t lastCanvasHeight_ = 0;
+  // Preview remembers the view it left.
+  int32_t savedViewMode_ = 0, savedZoom_ = 100, savedZoomKind_ = 0;
+  TScrollOrigin savedOrigin_;
+  TCompoundFragment savedSelection_;
+  int wheelRemainder_ = 0;
+  int64_t pixelRemainder_ = 0;
+  bool caretVisible_ = true;
+
+  QWidget* body_;
+  TDocCanvas* canvas_;
+  QWidget* ruler_;
+  QWidget* verRuler_;
+  TScrollBar95* horBar_;
+  TScrollBar95* verBar_;
+  QWidget* viewPanel_;
+  QToolButton* draftBtn_;
+  QToolButton* printLayoutBtn_;
+  QWidget* navPanel_;
+  QToolButton* navPrevBtn_;
+  QToolButton* navObjBtn_;
+  QToolButton* navNextBtn_;
+  QLabel* hint_ = nullptr;
+};

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+#include <fstream>
+
+#include "editing/Perform.h"
+#include "model/Document.h"
+#include "settings/OptionsHolder.h"
+#include "shell/DocForm.h"
+#include "shell/MainForm.h"
+#include "testsupport/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class DocFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_.SetDispatcher(&d_);
+    main_.show();
+    TOptions& o = OptionsHolder().Options;
+    o.Ruler = o.VerRuler = true;
+    o.ScrollBars = 3;
+    o.NewDoc_Maximize = false;
+  }
+  void TearDown() override { d_.CloseAll(true); }
+  TScriptedPrompter prompter_;
+  TDocDispatcher d_;
+  TMainForm main_;
+};
+}  // namespace
+
+TEST_F(DocFormTest, ControlsAroundTheTextArea) {
+  TDoc* doc = d_.NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm* form = TDocForm::Of(*doc);
+  ASSERT_NE(form, nullptr);
+  form->resize(600, 500);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  // The rulers keep 24 pixels above and to the left of the text area.
+  EXPECT_EQ(text->y(), 24);
+  EXPECT_EQ(text->x(), 24);
+  OptionsHolder().Options.Ruler = false;
+  form->ApplyViewSettings();
+  EXPECT_EQ(text->y(), 0);
+  // Draft view has no vertical ruler.
+  form->SetViewMode(1);
+  EXPECT_EQ(text->x(), 0);
+  OptionsHolder().Options.Ruler = true;
+}
+
+TEST_F(DocFormTest, ZoomKindsFollowTheWindow) {
+  TDoc* doc = d_.NewDoc();
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  form->SetZoom(900);
+  EXPECT_EQ(doc->Zoom, 500);
+  form->SetZoom(3);
+  EXPECT_EQ(doc->Zoom, 10);
+  form->SetZoomKind(zkWholePage);
+  int32_t small = doc->Zoom;
+  form->resize(1400, 1300);
+  QApplication::processEvents();
+  EXPECT_GT(doc->Zoom, small);
+  // A percentage sets the kind back to 0.
+  form->SetZoom(100);
+  EXPECT_EQ(form->ZoomKind(), zkPercent);
+  for (int i = 0; i < 60; ++i) form->ZoomStep(10);
+  EXPECT_EQ(doc->Zoom, 500);
+}
+
+TEST_F(DocFormTest, SideBySide) {
+  fs::path file = fs::temp_directory_path() / ("korvelin-long-" + std::to_string(::getpid()) + ".rtf");
+  {
+    std::ofstream out(file);
+    out << "{\\rtf1\\ansi ";
+    for (int i = 0; i < 200; ++i) out << "Line " << i << "\\par ";
+    out << "}";
+  }
+  TDoc* a = d_.OpenDoc(file);
+  TDoc* b = d_.NewDoc();
+  ASSERT_NE(a, nullptr);
+  for (int i = 0; i < 120; ++i) TypeCharacter(*b, u'x');
+  main_.resize(1200, 900);
+  QApplication::processEvents();
+  // A document area of 1004 x 604 pixels.
+  QSize frame = main_.Area()->size() - main_.Area()->viewport()->size();
+  main_.Area()->setFixedSize(QSize(1004, 604) + frame);
+  QApplication::processEvents();
+  ASSERT_EQ(main_.Area()->viewport()->size(), QSize(1004, 604));
+  OptionsHolder().Options.SideBySide_Orientation = true;
+  OptionsHolder().Options.SideBySide_SyncScroll = false;
+  main_.ActivateDoc(*a);
+  ASSERT_TRUE(main_.ExecuteCommand(90400));
+  ASSERT_TRUE(main_.SideBySide.Active());
+  TDocForm* fa = TDocForm::Of(*a);
+  TDocForm* fb = TDocForm::Of(*b);
+  EXPECT_EQ(fa->geometry(), QRect(0, 0, 500, 600));
+  EXPECT_EQ(fb->geometry(), QRect(500, 0, 500, 600));
+  // Synchronized scrolling keeps the distance: B 300 further down follows A.
+  OptionsHolder().Options.SideBySide_Zoom = 100;
+  // B is the long one here: A above, B 300 pixels further down.
+  main_.ExecuteCommand(90406);
+  fb->ScrollTo(0, 0);
+  fa->ScrollTo(0, 300);
+  ASSERT_EQ(fa->Origin().Y, 300);
+  main_.ExecuteCommand(90401);
+  fb->ScrollTo(0, 100);
+  EXPECT_EQ(fa->Origin().Y, 400);
+  fb->ScrollTo(0, 0);
+  EXPECT_EQ(fa->Origin().Y, 300);
+  // Closing either document ends the mode.
+  d_.CloseDoc(*b, true);
+  EXPECT_FALSE(main_.SideBySide.Active());
+  fs::remove(file);
+  OptionsHolder().Options.SideBySide_SyncScroll = false;
+}
