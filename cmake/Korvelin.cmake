@@ -23,7 +23,6 @@ function(korvelin_test name)
   target_link_libraries(test_${name} PRIVATE ${K_DEPS} k_testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     KORVELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
-    KORVELIN_CORPUS_DIR="${KORVELIN_SHARED_DIR}/corpus"
     KORVELIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES

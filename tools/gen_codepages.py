@@ -11,7 +11,7 @@ import sys
 
 PAGES = [(1250, 'cp1250'), (1251, 'cp1251'), (1252, 'cp1252'), (1253, 'cp1253'),
          (1254, 'cp1254'), (1255, 'cp1255'), (1256, 'cp1256'), (1257, 'cp1257'),
-         (1258, 'cp1258'), (874, 'cp874'), (437, 'cp437'), (10000, 'mac_roman')]
+         (1258, 'cp1258'), (874, 'cp874'), (437, 'cp437'), (850, 'cp850'), (10000, 'mac_roman')]
 
 # Positions Windows fills where the standard mapping has none.
 WINDOWS_EXTRA = {

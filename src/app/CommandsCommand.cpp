@@ -48,12 +48,9 @@ class THeadlessHost : public TCommandHost {
 };
 }  // namespace
 
-int RunHotKeys(const std::vector<std::string>& args) {
-  std::vector<std::string> rest;
-  for (const auto& a : args)
-    if (a != "--hot-keys") rest.push_back(a);
+int RunHotKeys(const THeadlessArgs& args) {
   try {
-    auto options = LoadOptions(rest);
+    auto options = LoadOptions(args.Switches);
     THotKeyManager keys;
     keys.Load(options->Options);
     std::fputs(keys.AssignedHotKeysText().c_str(), stdout);
@@ -64,20 +61,13 @@ int RunHotKeys(const std::vector<std::string>& args) {
   return 0;
 }
 
-int RunMenu(const std::vector<std::string>& args) {
-  std::vector<std::string> rest;
-  std::string name;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--menu") {
-      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') name = args[++i];
-      continue;
-    }
-    rest.push_back(args[i]);
-  }
+int RunMenu(const THeadlessArgs& args) {
+  if (args.Operands.size() > 1) throw TUsageError("--menu: one NAME at most");
+  const std::string name = args.Operands.empty() ? std::string() : args.Operands.front();
   try {
     TMenu menu;
     if (name.empty()) {
-      auto options = LoadOptions(rest);
+      auto options = LoadOptions(args.Switches);
       menu = BuildMainMenu(options->Options.MainMenu);
     } else {
       if (BuiltInMenuBytes(name).empty()) {

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Headless.h"
+
 class TDoc;
 
 // korvelin [switches] --hot-keys
-int RunHotKeys(const std::vector<std::string>& args);
+int RunHotKeys(const THeadlessArgs& args);
 // korvelin [switches] --menu [NAME]
-int RunMenu(const std::vector<std::string>& args);
+int RunMenu(const THeadlessArgs& args);
 // Runs "ID,ID,..." on a document; false (message on stderr) when one fails.
 bool ExecuteCommandList(TDoc& doc, const std::string& ids);

@@ -1,15 +1,25 @@
 #include "app/Convert.h"
 
+#include <QGuiApplication>
+#include <QObject>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "app/CommandLinePassword.h"
 #include "app/CommandsCommand.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
+#include "editing/FieldActions.h"
 #include "formats/Driver.h"
+#include "formats/FormatCodes.h"
+#include "layout/DocLayout.h"
+#include "model/FieldResults.h"
+#include "model/Fields.h"
 #include "platform/QtImageDecoders.h"
+#include "shell/TextEngine.h"
 
 namespace {
 struct TTarget {
@@ -22,58 +32,105 @@ const TTarget kTargets[] = {{"rtf", fcRtf},  {"doc", fcDoc},         {"docx", fc
                             {"cod", fcCod},  {"wri", fcWri},         {"txt", fcTxt},
                             {"html", fcRtf, "htm", true}};
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: korvelin --convert-to FORMAT [--outdir DIR] [--password-fd N] [--execute ID,...] FILE...\n");
-  return 2;
+const TTarget* FindTarget(const std::string& name) {
+  for (const auto& t : kTargets)
+    if (name == t.Name && FormatHandlers(t.Format).Write) return &t;
+  return nullptr;
 }
 
-bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
-                const std::string& commands) {
-  TDoc doc(true);
+// Real fonts for layout, made once and only when a document needs pages: an
+// application object on the offscreen platform, never a window or an event loop.
+class TFontsForLayout {
+ public:
+  explicit TFontsForLayout(const THeadlessArgs& args) : args_(args) {}
+  ~TFontsForLayout() {
+    if (owner_) DestroyTextEngine();
+  }
+  bool Ready() const { return owner_ != nullptr; }
+  void Make() {
+    if (owner_) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    argc_ = args_.Argc;
+    app_ = std::make_unique<QGuiApplication>(argc_, args_.Argv);
+    owner_ = std::make_unique<QObject>();
+    CreateTextEngine(owner_.get());
+  }
+
+ private:
+  const THeadlessArgs& args_;
+  int argc_ = 0;
+  std::unique_ptr<QGuiApplication> app_;
+  std::unique_ptr<QObject> owner_;
+};
+
+// Fields whose file stored no result (PAGE, NUMPAGES, DATE, FILENAME...).
+std::vector<uint32_t> FieldsWithoutResult(const TDoc& doc) {
+  std::vector<uint32_t> fields;
+  for (const auto& r : doc.Ranges) {
+    if (!r || r->Kind != rkField || IsOutsideFieldType(r->FieldType)) continue;
+    TFieldSpan span;
+    if (FindFieldSpan(doc, r->Handle(), span) && span.Start == span.End) fields.push_back(r->Handle());
+  }
+  return fields;
+}
+
+bool Open(TDoc& doc, const std::filesystem::path& source) {
   TDocOpeningOptions open;
   open.FileName = source;
   open.Silent = true;
   open.ReadOnly = true;
-  if (!OpenDocument(doc, open)) return false;
-  if (!commands.empty() && !ExecuteCommandList(doc, commands)) return false;
+  return OpenDocument(doc, open);
+}
+
+bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
+                const std::string& commands, TFontsForLayout& fonts) {
+  auto doc = std::make_unique<TDoc>(true);
+  if (!Open(*doc, source)) return false;
+  // Computed as the window would show them, on pages laid out for print.
+  if (!FieldsWithoutResult(*doc).empty()) {
+    if (!fonts.Ready()) {
+      // Read again with the real fonts: the registry changes with them.
+      doc.reset();
+      fonts.Make();
+      doc = std::make_unique<TDoc>(true);
+      if (!Open(*doc, source)) return false;
+    }
+    doc->ViewMode = 0;
+    DocLayout(*doc).PaginateAll();
+    for (uint32_t field : FieldsWithoutResult(*doc)) UpdateFields(*doc, nullptr, field);
+  }
+  if (!commands.empty() && !ExecuteCommandList(*doc, commands)) return false;
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
   save.WebPage = target.WebPage;
   save.FileName = outdir / (source.stem().string() + "." + (target.Extension ? target.Extension : target.Name));
-  return SaveDocument(doc, save) == srSaved;
+  return SaveDocument(*doc, save) == srSaved;
 }
 }  // namespace
 
-int RunConvert(const std::vector<std::string>& args) {
-  const TTarget* target = nullptr;
-  std::filesystem::path outdir = std::filesystem::current_path();
-  std::vector<std::string> files;
+std::string ConvertFormatsHelp() {
+  std::string reads, writes;
+  for (int code = 0; code < kFormatCount; ++code)
+    if (FormatHandlers(code).Read) reads += std::string(" ") + kFormatInfo[code].Extension;
+  for (const auto& t : kTargets)
+    if (FormatHandlers(t.Format).Write) writes += std::string(" ") + t.Name;
+  return "FORMAT (written):" + writes + "\nFILE (read, detected from its content):" + reads + "\n";
+}
+
+int RunConvert(const THeadlessArgs& args) {
+  const TTarget* target = FindTarget(args.Values[0]);
+  if (!target) throw TUsageError("--convert-to: unknown format \"" + args.Values[0] + "\"");
+  const std::filesystem::path outdir = args.Option("--outdir", std::filesystem::current_path().string());
+  const std::vector<std::string>& files = args.Operands;
+  const std::string commands = args.Option("--execute");
   int passwordFd = -1;
-  std::string commands;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--convert-to" && i + 1 < args.size()) {
-      for (const auto& t : kTargets)
-        if (args[i + 1] == t.Name) target = &t;
-      if (!target) {
-        std::fprintf(stderr, "korvelin: unknown format \"%s\"\n", args[i + 1].c_str());
-        return 2;
-      }
-      ++i;
-    } else if (args[i] == "--outdir" && i + 1 < args.size()) {
-      outdir = args[++i];
-    } else if (args[i] == "--password-fd" && i + 1 < args.size()) {
-      const std::string& n = args[++i];
-      auto r = std::from_chars(n.data(), n.data() + n.size(), passwordFd);
-      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || passwordFd < 0) return Usage();
-    } else if (args[i] == "--execute" && i + 1 < args.size()) {
-      commands = args[++i];
-    } else {
-      files.push_back(args[i]);
-    }
+  if (args.Has("--password-fd")) {
+    const std::string n = args.Option("--password-fd");
+    auto r = std::from_chars(n.data(), n.data() + n.size(), passwordFd);
+    if (r.ec != std::errc() || r.ptr != n.data() + n.size() || passwordFd < 0)
+      throw TUsageError("--convert-to: --password-fd needs a descriptor number, not \"" + n + "\"");
   }
-  if (!target || files.empty()) return Usage();
   // Encrypted sources and targets take the password given beside the command.
   TCommandLinePassword password;
   if (!password.Load(passwordFd)) return 2;
@@ -85,11 +142,12 @@ int RunConvert(const std::vector<std::string>& args) {
   InstallQtImageDecoders();
   std::error_code ec;
   std::filesystem::create_directories(outdir, ec);
+  TFontsForLayout fonts(args);
   int failed = 0;
   for (const auto& f : files) {
     bool ok = false;
     try {
-      ok = ConvertOne(f, *target, outdir, commands);
+      ok = ConvertOne(f, *target, outdir, commands, fonts);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", DisplayText(e.what()).c_str());
     }

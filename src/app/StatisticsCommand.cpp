@@ -30,17 +30,12 @@ bool PrintOne(const std::filesystem::path& file) {
 }
 }  // namespace
 
-int RunStatistics(int argc, char** argv, const std::vector<std::string>& args) {
-  std::vector<std::string> files;
-  for (const auto& a : args)
-    if (a != "--statistics") files.push_back(a);
-  if (files.empty()) {
-    std::fprintf(stderr, "usage: korvelin --statistics FILE...\n");
-    return 2;
-  }
+int RunStatistics(const THeadlessArgs& args) {
+  const std::vector<std::string>& files = args.Operands;
   // Real fonts need a GUI application object, but never a window.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  int argc = args.Argc;
+  QGuiApplication app(argc, args.Argv);
   QObject owner;
   CreateTextEngine(&owner);
   int failed = 0;

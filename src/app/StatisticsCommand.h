@@ -1,8 +1,7 @@
 #pragma once
 // The headless command line: korvelin --statistics FILE...
-#include <string>
-#include <vector>
+#include "app/Headless.h"
 
 // Lays each document out in print layout and prints its statistics message;
 // the process exit status. Messages go to stderr.
-int RunStatistics(int argc, char** argv, const std::vector<std::string>& args);
+int RunStatistics(const THeadlessArgs& args);

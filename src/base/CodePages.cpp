@@ -7,7 +7,7 @@
 namespace korvelin::codepage_tables {
 extern const char16_t kCp1250[256], kCp1251[256], kCp1252[256], kCp1253[256], kCp1254[256],
     kCp1255[256], kCp1256[256], kCp1257[256], kCp1258[256], kCp874[256], kCp437[256],
-    kCp10000[256];
+    kCp850[256], kCp10000[256];
 }
 
 namespace codepage {
@@ -20,7 +20,9 @@ struct TPage {
 };
 const TPage kPages[] = {{1252, kCp1252}, {1250, kCp1250}, {1251, kCp1251}, {1253, kCp1253},
                         {1254, kCp1254}, {1255, kCp1255}, {1256, kCp1256}, {1257, kCp1257},
-                        {1258, kCp1258}, {874, kCp874},   {437, kCp437},   {kMacRoman, kCp10000}};
+                        {1258, kCp1258}, {874, kCp874},   {437, kCp437},   {850, kCp850},
+                        {kMacRoman, kCp10000}};
+// 850 only decodes (documents that name it); text is never stored in it.
 const int kOrder[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, kMacRoman, 437};
 
 struct TCharsetRow {
@@ -134,8 +136,10 @@ std::span<const int> SearchOrder() { return kOrder; }
 int FindPageFor(char16_t ch, int preferred) {
   if (ch >= 0xD800 && ch <= 0xDFFF) return 0;
   if (IsSingleByte(preferred) && Encode(preferred, ch) >= 0x20) return preferred;
+  // Only a page text is read back in: 437 and 874 are stored under character sets that
+  // decode as 1252, so what only they hold stays a Unicode character.
   for (int cp : kOrder)
-    if (cp != preferred && Encode(cp, ch) >= 0x20) return cp;
+    if (cp != preferred && DecodingPage(ToCharset(cp)) == cp && Encode(cp, ch) >= 0x20) return cp;
   return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Single-byte code pages (1250-1258, 874, 437, Mac Roman) and the
+// Single-byte code pages (1250-1258, 874, 437, 850, Mac Roman) and the
 // character-set <-> code-page table.
 #include <cstdint>
 #include <span>

@@ -28,8 +28,11 @@ std::string DisplayText(std::string_view text) {
   return s;
 }
 
-TPromptAnswer THeadlessPrompter::Ask(std::string_view text, TPromptIcon, TPromptButtons,
+TPromptAnswer THeadlessPrompter::Ask(std::string_view text, TPromptIcon icon, TPromptButtons,
                                      TPromptAnswer safeDefault) {
+  // Nobody answers, but a failure put as a question ("Cannot open file ...") is still said.
+  if (icon == TPromptIcon::Error || icon == TPromptIcon::Warning)
+    std::fprintf(stderr, "%s\n", DisplayText(text).c_str());
   return safeDefault;
 }
 

@@ -33,7 +33,8 @@ inline void ShowMessage(std::string_view text, TPromptIcon icon = TPromptIcon::I
 // "\r" line breaks as "\n" for display.
 std::string DisplayText(std::string_view text);
 
-// Answers with the safe default and prints messages to stderr.
+// Answers with the safe default and prints messages, and questions about
+// errors and warnings, to stderr.
 class THeadlessPrompter : public TPrompter {
  public:
   TPromptAnswer Ask(std::string_view text, TPromptIcon icon, TPromptButtons buttons,

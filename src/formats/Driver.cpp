@@ -333,6 +333,10 @@ bool OpenDocument(TDoc& doc, TDocOpeningOptions& options) {
     }
     doc.FileFormat = format;
     options.Format = format;
+    // The model keeps no revisions: opening accepts them, and says so.
+    if (context.TrackedChanges && fromFile && !options.FromTemplate)
+      ShowMessage("The changes tracked in this document have been accepted; the deleted text is not kept.",
+                  TPromptIcon::Warning);
     return true;
   } catch (const TAbort&) {
   } catch (const std::exception& e) {

@@ -34,6 +34,8 @@ class TReadContext {
   bool HasStartFormats = false;
   TCharFormat StartChar;
   TParFormat StartPar;
+  // The file holds tracked insertions, deletions or moves (accepted as read).
+  bool TrackedChanges = false;
 };
 
 using TReaderFn = void (*)(TReadContext& context, TReadFrame& frame);

@@ -5,6 +5,7 @@
 
 #include "base/CodePages.h"
 #include "layout/DocLayout.h"
+#include "layout/Limits.h"
 #include "layout/ObjectSizes.h"
 #include "layout/Units.h"
 #include "model/Document.h"
@@ -119,7 +120,7 @@ void LayOutNumber(TPar& number, int32_t width, const TLineEnv& env);
 class TLineBuilder {
  public:
   TLineBuilder(TPar& par, TParLayout& pl, const TLineEnv& env, int32_t zoom, bool screen)
-      : par_(par), pl_(pl), env_(env), zoom_(zoom), screen_(screen), pf_(par.Format) {}
+      : par_(par), pl_(pl), env_(env), zoom_(zoom), screen_(screen), pf_(LayoutParFormat(par.Format)) {}
 
   void Run(int32_t fromLine, int32_t width, bool numberPar);
   // Measures one line's characters at the builder's zoom (screen fitting).
@@ -155,7 +156,7 @@ class TLineBuilder {
   const TLineEnv& env_;
   int32_t zoom_;
   bool screen_;
-  const TParFormat& pf_;
+  const TParFormat pf_;  // clamped where it enters layout
   bool numberPar_ = false;
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
@@ -1020,8 +1021,8 @@ void LayOut(TPar& par, int32_t fromLine, int32_t width, const TLineEnv& env, int
     fromLine = 0;
   }
   pl->Owner = env.Layout;
-  pl->SpaceBefore = spaceBefore;
-  pl->SpaceAfter = spaceAfter;
+  pl->SpaceBefore = LayoutTwips(spaceBefore);
+  pl->SpaceAfter = LayoutTwips(spaceAfter);
   pl->Par = &par;
   TLineBuilder b(par, *pl, env, kMeasureZoom, false);
   b.Run(fromLine, width, numberPar);
@@ -1044,6 +1045,8 @@ void SetParagraphSpacing(TPar& par, int32_t spaceBefore, int32_t spaceAfter) {
   TParLayout* pl = ParLayoutOf(par);
   if (!pl || pl->Lines.empty()) return;
   const int32_t R = pl->Resolution;
+  spaceBefore = LayoutTwips(spaceBefore);
+  spaceAfter = LayoutTwips(spaceAfter);
   pl->SpaceBefore = spaceBefore;
   pl->SpaceAfter = spaceAfter;
   TLine& first = *pl->Lines.front();

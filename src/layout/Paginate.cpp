@@ -6,6 +6,7 @@
 
 #include "base/Format.h"
 #include "layout/DocLayout.h"
+#include "layout/Limits.h"
 #include "layout/LineBuilder.h"
 #include "layout/PageFields.h"
 #include "layout/Units.h"
@@ -264,8 +265,8 @@ void TPaginator::ResolveSpacing(const TPar& par, int32_t& before, int32_t& after
   after = par.Format.SpaceAfter;
   int32_t i = par.Index;
   if (i < 0 || i >= doc_.ParCount() || doc_.Par(i) != &par) {
-    before = std::max(0, before == kAutoSpace ? 280 : before);
-    after = std::max(0, after == kAutoSpace ? 280 : after);
+    before = std::clamp(before == kAutoSpace ? 280 : before, 0, kMaxLayoutTwips);
+    after = std::clamp(after == kAutoSpace ? 280 : after, 0, kMaxLayoutTwips);
     return;
   }
   int story = doc_.Story(i);
@@ -277,8 +278,8 @@ void TPaginator::ResolveSpacing(const TPar& par, int32_t& before, int32_t& after
   };
   if (before == kAutoSpace) before = (i == first || sameList(i - 1, i)) ? 0 : 280;
   if (after == kAutoSpace) after = (i == last || sameList(i, i + 1)) ? 0 : 280;
-  before = before == kUndefined ? 0 : std::max(0, before);
-  after = after == kUndefined ? 0 : std::max(0, after);
+  before = before == kUndefined ? 0 : std::clamp(before, 0, kMaxLayoutTwips);
+  after = after == kUndefined ? 0 : std::clamp(after, 0, kMaxLayoutTwips);
 }
 
 TParLayout& TPaginator::EnsureLaidOut(TPar& par, int32_t widthTw) {
@@ -346,7 +347,7 @@ TLine* TPaginator::LineAt(const TFlowPos& pos) {
 // ---------------------------------------------------------------- page parts
 
 int32_t TPaginator::TextWidthOf(int32_t section) const {
-  const TPageBlock& pb = doc_.Sections[size_t(section)]->Page;
+  const TPageBlock pb = LayoutPageBlock(doc_.Sections[size_t(section)]->Page);
   int32_t tw = pb.PaperWidth - pb.LeftMargin - pb.RightMargin;
   if (!print_ && L_.Options.DraftWrapToWindow && L_.Options.WindowWidth > 0) {
     int32_t margin = 2 * 28 * std::max(1, L_.Options.ScreenDpi) / 96;
@@ -369,12 +370,12 @@ std::vector<TColumnBox> TPaginator::Columns(int32_t section, int32_t textWidth) 
     int64_t sum = 0;
     for (int32_t i = 0; i < n; ++i) {
       if (sl.Columns[size_t(i)].Width <= 0) equal = true;
-      sum += sl.Columns[size_t(i)].Width + (i + 1 < n ? std::max(0, sl.Columns[size_t(i)].SpaceAfter) : 0);
+      sum += int64_t(sl.Columns[size_t(i)].Width) + (i + 1 < n ? std::max(0, sl.Columns[size_t(i)].SpaceAfter) : 0);
     }
     if (sum <= 0) equal = true;
   }
   if (equal) {
-    int32_t gap = std::max(0, sl.ColumnSpacing);
+    int32_t gap = std::clamp(sl.ColumnSpacing, 0, kMaxLayoutTwips);
     int32_t w = (textWidth - (n - 1) * gap) / n;
     if (w < 144) {
       gap = 0;
@@ -385,9 +386,9 @@ std::vector<TColumnBox> TPaginator::Columns(int32_t section, int32_t textWidth) 
   }
   int32_t x = 0;
   for (int32_t i = 0; i < n; ++i) {
-    int32_t w = std::max(144, sl.Columns[size_t(i)].Width);
+    int32_t w = std::clamp(sl.Columns[size_t(i)].Width, 144, kMaxLayoutTwips);
     cols.push_back({w, x});
-    x += w + std::max(0, sl.Columns[size_t(i)].SpaceAfter);
+    x += w + std::clamp(sl.Columns[size_t(i)].SpaceAfter, 0, kMaxLayoutTwips);
   }
   return cols;
 }
@@ -798,7 +799,7 @@ void TPaginator::Build(TPage& page, TPageState& s, int32_t index, bool rules, bo
     while (run > 0 && doc_.Sections[size_t(run)]->Layout.BreakKind == bkContinuous) --run;
   page.Section = run;
   const TSection& section = *doc_.Sections[size_t(run)];
-  const TPageBlock& pb = section.Page;
+  const TPageBlock pb = LayoutPageBlock(section.Page);
   int32_t textWidth = TextWidthOf(run);
   page.Width = print_ ? Px(pb.PaperWidth) : Px(int64_t(textWidth) + pb.LeftMargin + pb.RightMargin);
   page.Height = Px(pb.PaperHeight);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "base/CodePages.h"
 #include "base/Errors.h"
@@ -55,16 +56,31 @@ int TFontManager::Charset(int index) const { return Font(index).Charset; }
 
 const std::string& TFontManager::Name(int index) const { return Font(index).Name; }
 
+namespace {
+// The keys of the name indexes: names compare as SameText does.
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return key;
+}
+
+std::string NameCharsetKey(std::string_view name, int charset) {
+  std::string key = NameKey(name);
+  key += '\0';
+  key += std::to_string(charset);
+  return key;
+}
+}  // namespace
+
 int TFontManager::Find(std::string_view name) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(fonts_[size_t(i)].Name, name)) return i;
-  return -1;
+  auto it = firstByName_.find(NameKey(name));
+  return it == firstByName_.end() ? -1 : it->second;
 }
 
 int TFontManager::Find(std::string_view name, int charset) const {
-  for (int i = 0; i < Count(); ++i)
-    if (fonts_[size_t(i)].Charset == charset && SameText(fonts_[size_t(i)].Name, name)) return i;
-  return -1;
+  auto it = byNameAndCharset_.find(NameCharsetKey(name, charset));
+  return it == byNameAndCharset_.end() ? -1 : it->second;
 }
 
 int TFontManager::Add(std::string_view name, int charset, bool installed, int familyIndex) {
@@ -76,6 +92,8 @@ int TFontManager::Add(std::string_view name, int charset, bool installed, int fa
   int same = Find(name);
   f.FontId = same >= 0 ? fonts_[size_t(same)].FontId : nextFontId_++;
   fonts_.push_back(std::move(f));
+  firstByName_.emplace(NameKey(name), Count() - 1);
+  byNameAndCharset_.emplace(NameCharsetKey(name, charset), Count() - 1);
   return Count() - 1;
 }
 

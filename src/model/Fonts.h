@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/TextCompare.h"
@@ -121,6 +122,10 @@ class TFontManager {
 
   TFontPlatform* platform_;
   std::vector<TRegFont> fonts_;
+  // Lookups by lower-case name, and by name and character set: documents
+  // with tens of thousands of fonts register in linear time.
+  std::unordered_map<std::string, int> firstByName_;
+  std::unordered_map<std::string, int> byNameAndCharset_;
   std::vector<TFontFamily> families_;
   TFontSubstitutes substitutes_;
   std::map<std::string, std::string, std::less<>> userSubstitutes_;  // lower-case name -> substitute

@@ -16,6 +16,7 @@
 #include "model/Fields.h"
 #include "model/TableOfContents.h"
 #include "model/Tags.h"
+#include "testsupport/Corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ struct TCorpusField {
 
 std::vector<TCorpusField> CorpusFields() {
   std::vector<TCorpusField> fields;
-  for (const auto& entry : fs::directory_iterator(fs::path(KORVELIN_CORPUS_DIR) / "docs" / "docx")) {
+  for (const auto& entry : fs::directory_iterator(CorpusDir() / "docs" / "docx")) {
     std::vector<std::string> codes, open;
     try {
       TUnpackedZip zip = TUnpackedZip::FromFile(entry.path());
@@ -89,6 +90,7 @@ TFieldResult ResultInDocument(const std::string& code) {
 }  // namespace
 
 TEST(FieldCorpus, InstructionsOfRealDocuments) {
+  KORVELIN_NEED_CORPUS();
   const std::vector<TCorpusField> fields = CorpusFields();
   ASSERT_GT(fields.size(), 100u);
   std::map<int, int> byType;
@@ -131,6 +133,7 @@ TEST(FieldCorpus, InstructionsOfRealDocuments) {
 // Codes whose parts the corpus shows in every spelling: a target with its
 // query string and a bookmark after it, a bookmark alone, a date picture.
 TEST(FieldCorpus, KnownCodes) {
+  KORVELIN_NEED_CORPUS();
   const std::vector<TCorpusField> fields = CorpusFields();
   auto find = [&](std::string_view part) -> std::string {
     for (const TCorpusField& f : fields)

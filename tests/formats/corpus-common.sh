@@ -1,10 +1,17 @@
 # Shared by the corpus checks of the readers and writers; sourced after
-# `korvelin`, `corpus` and `min_share` are set.
+# `korvelin`, `corpus` and `min_share` are set. KORVELIN_CORPUS names another
+# copy of the corpus; without one the check is skipped (status 77), or fails under CI.
 # Saves sync every file they write: a memory file system keeps that quick.
 T=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 shopt -s nullglob
+corpus=${KORVELIN_CORPUS:-$corpus}
+if [[ ! -d $corpus ]]; then
+  [[ -z ${CI:-} ]] || fail "corpus not found at $corpus"
+  echo "corpus not found at $corpus"
+  exit 77
+fi
 
 # Runs the converter; a signal (crash) or a timeout fails the test.
 convert() {

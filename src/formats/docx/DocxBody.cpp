@@ -68,9 +68,13 @@ void TDocxReader::Walk(const TXML& node) {
     case elPPrChange:
     case elRPrChange:
     case elSectPrChange:
-    case elSectPr:
+    case elSectPr: return;
     case elDel:
-    case elMoveFrom: return;
+    case elMoveFrom:
+      context_.TrackedChanges = true;
+      return;
+    case elIns:
+    case elMoveTo: context_.TrackedChanges = true; break;
     default: break;
   }
   if (node.LocalName() == "AlternateContent") {
@@ -170,6 +174,11 @@ void TDocxReader::Paragraph(const TXML& p) {
     EndParagraph(pf);
   }
   cur_.InPar = false;
+  // The model has no floating objects: text boxes anchored here follow as paragraphs.
+  std::vector<const TXML*> boxes = std::move(cur_.Boxes);
+  cur_.Boxes.clear();
+  for (const TXML* box : boxes)
+    for (const TXML& c : box->Children()) Walk(c);
 }
 
 // ---------------------------------------------------------------- inline content
@@ -187,9 +196,13 @@ void TDocxReader::Inline(const TXML& node) {
     case elSdtPr:
     case elSdtEndPr:
     case elPPrChange:
-    case elRPrChange:
+    case elRPrChange: return;
     case elDel:
-    case elMoveFrom: return;
+    case elMoveFrom:
+      context_.TrackedChanges = true;
+      return;
+    case elIns:
+    case elMoveTo: context_.TrackedChanges = true; break;
     default: break;
   }
   if (node.LocalName() == "AlternateContent") {
@@ -291,14 +304,20 @@ void TDocxReader::RunChild(const TXML& c, const TXML* next, bool& skipNext) {
       if (!collecting) PageNumber();
       return;
     case elDrawing:
-      if (!collecting) Drawing(c);
+      if (collecting) return;
+      Drawing(c);
+      TextBoxes(c);
       return;
     case elPict:
     case elObject:
-      if (!collecting) VmlPicture(c);
+      if (collecting) return;
+      VmlPicture(c);
+      TextBoxes(c);
       return;
     case elDel:
-    case elMoveFrom: return;
+    case elMoveFrom:
+      context_.TrackedChanges = true;
+      return;
     default: break;
   }
   if (c.LocalName() == "AlternateContent") {
@@ -744,6 +763,21 @@ void TDocxReader::InsertPicture(const TRelationship* rel, int64_t cx, int64_t cy
   if (uint32_t handle = LoadPicture(rel->Member, cx, cy, lock)) {
     Sync();
     B().CharTag(tkPicture, handle);
+  }
+}
+
+// Text boxes inside a drawing or a VML shape, in document order; of markup
+// with a fallback only one form, so that no box is read twice.
+void TDocxReader::TextBoxes(const TXML& node) {
+  for (const TXML& c : node.Children()) {
+    if (c.IsContent() || c.IsComment()) continue;
+    if (c.LocalName() == "txbxContent") {
+      cur_.Boxes.push_back(&c);
+    } else if (c.LocalName() == "AlternateContent") {
+      if (const TXML* a = Alternative(c)) TextBoxes(*a);
+    } else {
+      TextBoxes(c);
+    }
   }
 }
 

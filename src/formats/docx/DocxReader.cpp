@@ -129,11 +129,10 @@ bool TDocxReader::Run() {
   cur_ = TFrame();
   cur_.Out = main_;
   EnterPart(mainPart_, document.Root());
-  const TXML* body = nullptr;
-  for (const TXML& c : document.Root().Children())
-    if (c.LocalName() == "body") body = &c;
-  if (body) {
-    for (const TXML& c : body->Children()) {
+  // A damaged or merged part can hold several bodies: all are read, in order.
+  for (const TXML& body : document.Root().Children()) {
+    if (body.LocalName() != "body") continue;
+    for (const TXML& c : body.Children()) {
       if (El(c) == elSectPr)
         ReadSection(c, *doc_.Sections.back());
       else

@@ -80,6 +80,8 @@ struct TFrame {
   size_t FieldFloor = 0;       // fields below this are elements around what is read
   bool Note = false;           // a footnote or endnote text
   bool Header = false;         // a header or footer text
+  // Text boxes anchored in the paragraph being read; they follow it.
+  std::vector<const TXML*> Boxes;
 };
 
 struct TAbstractList {
@@ -147,6 +149,7 @@ class TDocxReader {
   void PageNumber();
   void Drawing(const TXML& c);
   void VmlPicture(const TXML& c);
+  void TextBoxes(const TXML& node);
   // The picture of a VML shape (0 when none); `rel` receives its relationship.
   uint32_t VmlShape(const TXML& pict, const TRelationship** rel);
   void InsertPicture(const TRelationship* rel, int64_t cx, int64_t cy, bool lock);

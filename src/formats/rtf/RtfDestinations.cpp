@@ -207,6 +207,14 @@ int TRtfReader::DestinationFor(const TWord& w, bool ignorable) {
       return kSkipGroup;
     case dPicProp: return kw == kwSp ? dShapeProp : kSkipGroup;
     case dShapeProp: return kw == kwSn || kw == kwSv ? dCollect : kSkipGroup;
+    // The model has no floating shapes: their text is read in place, the rest skipped.
+    case dShapeInst:
+      if (kw != kwShptxt || cur_.Deleted) return kSkipGroup;
+      shapeText_ = true;
+      return dBody;
+    case dDrawObject:
+      if (kw == kwDo) return dDrawObject;
+      return kw == kwDptxbxtext && !cur_.Deleted ? dBody : kSkipGroup;
     default: break;
   }
   if (kw == kwxNonesttables) return kSkipGroup;
@@ -246,6 +254,13 @@ int TRtfReader::DestinationFor(const TWord& w, bool ignorable) {
     case kwBkmkend: return d == dBody ? dCollect : kSkipGroup;
     case kwPict: return !inPict_ && (d == dBody || d == dListPicture || d == dObjResult) ? dPict : kSkipGroup;
     case kwShppict: return kPlainGroup;
+    case kwShp:
+      shapeText_ = false;
+      return body ? kPlainGroup : kSkipGroup;
+    case kwShpinst: return body ? dShapeInst : kSkipGroup;
+    // What a shape looks like to readers without shapes; its text was read already.
+    case kwShprslt: return body && !shapeText_ ? kPlainGroup : kSkipGroup;
+    case kwDo: return body ? dDrawObject : kSkipGroup;
     case kwObject: return body && !inObject_ ? dObject : kSkipGroup;
     case kwObjdata: return d == dObject ? dHexData : kSkipGroup;
     case kwObjclass:
@@ -314,6 +329,7 @@ bool TRtfReader::EnterDest(const TWord& w, int dest) {
       cur_.Data = int32_t(fields_.size() - 1);
       break;
     case dBody:
+      if (kw == kwShptxt || kw == kwDptxbxtext) break;  // text of a shape, in place
       if (kw == kwFootnote) return StartNote();
       if (kw == kwFldrslt) {
         if (cur_.Data >= 0 && size_t(cur_.Data) < fields_.size() && fields_[size_t(cur_.Data)].Field &&
@@ -386,7 +402,7 @@ void TRtfReader::LeaveDest() {
     case dBody:
       if (cur_.Word == kwFootnote)
         FinishNote();
-      else if (cur_.Word != kwFldrslt)
+      else if (cur_.Word != kwFldrslt && cur_.Word != kwShptxt && cur_.Word != kwDptxbxtext)
         FinishHeader();
       break;
     case dPict:
@@ -689,13 +705,10 @@ void TRtfReader::FinishField() {
         if (uint32_t pic = MakePlaceholderPicture(doc_, 1440, 1440)) {
           SyncFormat();
           b.CharTag(tkPicture, pic);
-          break;
         }
-        [[fallthrough]];
-      default:
-        SyncFormat();
-        b.PlainText("?");
         break;
+      default:
+        break;  // no placeholder: the result is computed when the document is shown or converted
     }
   }
   if (b.CurrentEmpty() && &b.Current() != f.StartPar && b.Previous())
@@ -709,39 +722,42 @@ void TRtfReader::FinishField() {
 void TRtfReader::Bookmark(bool start, const std::u16string& text) {
   std::string name = Utf8(Trimmed(WithoutControls(text)));
   if (name.empty() || !cur_.Out) return;
+  std::string key = name;
+  for (char& c : key) c = char(std::tolower(uint8_t(c)));
   if (start) {
     if (cur_.Out->Story == stHeadersFooters || cur_.Deleted) return;
-    std::string key = name;
-    for (char& c : key) c = char(std::tolower(uint8_t(c)));
     if (!bookmarkNames_.insert(key).second) return;
     TField* f = NewRange(rkBookmark);
     f->Text = name;
     cur_.Out->Builder.RangeTag(tkRangeStart, f->Handle());
-    bookmarks_.push_back({f, cur_.Out});
+    bookmarks_.emplace(key, TPendingBookmark{f, cur_.Out});
     return;
   }
-  for (size_t i = 0; i < bookmarks_.size(); ++i) {
-    if (!SameText(bookmarks_[i].Field->Text, name)) continue;
-    // An end in another story is left: the bookmark ends with its own story.
-    if (bookmarks_[i].Out != cur_.Out) return;
-    cur_.Out->Builder.RangeTag(tkRangeEnd, bookmarks_[i].Field->Handle());
-    bookmarks_.erase(bookmarks_.begin() + std::ptrdiff_t(i));
-    return;
-  }
+  auto open = bookmarks_.find(key);
+  // An end in another story is left: the bookmark ends with its own story.
+  if (open == bookmarks_.end() || open->second.Out != cur_.Out) return;
+  cur_.Out->Builder.RangeTag(tkRangeEnd, open->second.Field->Handle());
+  bookmarks_.erase(open);
 }
 
 void TRtfReader::CloseBookmarksOf(TOut* out) {
-  for (size_t i = 0; i < bookmarks_.size();) {
-    if (bookmarks_[i].Out != out) {
-      ++i;
+  // In the order they were opened (handles grow).
+  std::vector<TField*> ending;
+  for (auto it = bookmarks_.begin(); it != bookmarks_.end();) {
+    if (it->second.Out != out) {
+      ++it;
       continue;
     }
-    TParBuilder& b = out->Builder;
+    ending.push_back(it->second.Field);
+    it = bookmarks_.erase(it);
+  }
+  std::sort(ending.begin(), ending.end(), [](TField* a, TField* b) { return a->Handle() < b->Handle(); });
+  TParBuilder& b = out->Builder;
+  for (TField* f : ending) {
     if (b.CurrentEmpty() && b.Previous())
-      InsertBeforeEnd(*b.Previous(), tkRangeEnd, bookmarks_[i].Field->Handle());
+      InsertBeforeEnd(*b.Previous(), tkRangeEnd, f->Handle());
     else
-      b.RangeTag(tkRangeEnd, bookmarks_[i].Field->Handle());
-    bookmarks_.erase(bookmarks_.begin() + std::ptrdiff_t(i));
+      b.RangeTag(tkRangeEnd, f->Handle());
   }
 }
 
@@ -887,23 +903,21 @@ void TRtfReader::FinishLevel() {
   level_ = nullptr;
 }
 
-void TRtfReader::FinishList() { list_ = nullptr; }
+void TRtfReader::FinishList() {
+  if (list_ && !listDefs_.empty() && listDefs_.back().get() == list_) defById_[list_->ListId] = listDefs_.size() - 1;
+  list_ = nullptr;
+}
 
 void TRtfReader::FinishOverride() {
-  const TAutoList* def = nullptr;
-  size_t defIndex = 0;
-  for (size_t i = 0; i < listDefs_.size(); ++i)
-    if (listDefs_[i]->ListId == ovr_.ListId) {
-      def = listDefs_[i].get();
-      defIndex = i;
-    }
-  if (!def) return;
-  TAutoList* made = nullptr;
-  for (auto& [index, list] : fromDef_)
-    if (index == defIndex) made = list;
+  auto byId = defById_.find(ovr_.ListId);
+  if (byId == defById_.end()) return;
+  const size_t defIndex = byId->second;
+  const TAutoList* def = listDefs_[defIndex].get();
+  auto from = fromDef_.find(defIndex);
+  TAutoList* made = from == fromDef_.end() ? nullptr : from->second;
   if (made && !ovr_.StartAt) {
     made->OverrideNumbers.push_back(ovr_.Number);
-    overrides_.push_back({ovr_.Number, made->Handle()});
+    overrides_[ovr_.Number] = made->Handle();
     return;
   }
   auto list = std::make_unique<TAutoList>();
@@ -916,8 +930,8 @@ void TRtfReader::FinishOverride() {
       list->Levels[size_t(i)].StartAt = ovr_.Levels[size_t(i)].StartAt;
   }
   list->OverrideNumbers.push_back(ovr_.Number);
-  overrides_.push_back({ovr_.Number, list->Handle()});
-  if (!made) fromDef_.push_back({defIndex, list.get()});
+  overrides_[ovr_.Number] = list->Handle();
+  if (!made) fromDef_.emplace(defIndex, list.get());
   doc_.AutoLists.push_back(std::move(list));
 }
 

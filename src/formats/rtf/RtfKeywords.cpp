@@ -34,7 +34,7 @@ const char* const kWords[kRtfKeywordCount] = {
     "margrsxn", "margt", "margtsxn", "min", "mo", "nextfile", "nofpages", "nonshppict", "nosupersub",
     "nowidctlpar", "objalias", "objautlink", "objclass", "objdata", "object", "objemb", "objh", "objhtml",
     "objlink", "objname", "objocx", "objsect", "objtime", "objw", "operator", "outl", "outlinelevel",
-    "page", "pagebb", "pagebboff", "paperh", "paperw", "par", "pard", "pghsxn", "pgncont", "pgndec",
+    "page", "pagebb", "pagebboff", "paperh", "paperw", "par", "pard", "pc", "pca", "pghsxn", "pgncont", "pgndec",
     "pgnlcltr", "pgnlcrm", "pgnrestart", "pgnstarts", "pgnucltr", "pgnucrm", "pgwsxn", "pich", "pichgoal",
     "picprop", "picscalex", "picscaley", "pict", "picw", "picwgoal", "plain", "pn", "pnf", "pngblip",
     "pnhang", "pnindent", "pnlvl", "pnlvlblt", "pnprev", "pnseclvl", "pnstart", "pntext", "pntxta",
@@ -43,7 +43,7 @@ const char* const kWords[kRtfKeywordCount] = {
     "saftnnchi", "saftnnrlc", "saftnnruc", "saftnrestart", "saftnrstcont", "saftnstart", "sb", "sbasedon",
     "sbauto", "sbkcol", "sbkeven", "sbknone", "sbkodd", "sbkpage", "scaps", "sec", "sect", "sectd",
     "sectfullsaved", "sftnbj", "sftnnalc", "sftnnar", "sftnnauc", "sftnnchi", "sftnnrlc", "sftnnruc",
-    "sftnrestart", "sftnrstcont", "sftnrstpg", "sftnstart", "sftntj", "shad", "shift", "shppict", "sl",
+    "sftnrestart", "sftnrstcont", "sftnrstpg", "sftnstart", "sftntj", "shad", "shift", "shp", "shpinst", "shppict", "shprslt", "shptxt", "sl",
     "slmult", "sn", "snext", "sp", "stloverrides", "strike", "striked", "stylesheet", "sub", "subject",
     "super", "sv", "tab", "tb", "tc", "template", "title", "titlepg", "tldot", "tlhyph", "tlul", "tqc",
     "tqdec", "tqr", "trbrdrb", "trbrdrh", "trbrdrl", "trbrdrr", "trbrdrt", "trbrdrv", "trcbpat", "trgaph",
@@ -65,7 +65,7 @@ const int kDestinations[] = {
     kwLfolevel, kwList, kwListlevel, kwListoverride, kwListoverridetable, kwListpicture, kwListtable,
     kwListtext, kwNextfile, kwNonshppict, kwObjalias, kwObjclass, kwObjdata, kwObject, kwObjname,
     kwObjsect, kwObjtime, kwOperator, kwPicprop, kwPict, kwPn, kwPnseclvl, kwPntext, kwPntxta, kwPntxtb,
-    kwPrintim, kwPrivate1, kwResult, kwRevtbl, kwRevtim, kwRxe, kwShppict, kwStylesheet, kwSubject, kwTc,
+    kwPrintim, kwPrivate1, kwResult, kwRevtbl, kwRevtim, kwRxe, kwShp, kwShpinst, kwShppict, kwShprslt, kwShptxt, kwStylesheet, kwSubject, kwTc,
     kwTemplate, kwTitle, kwTxe, kwUd, kwUpr, kwXe,
 };
 

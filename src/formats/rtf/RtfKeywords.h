@@ -35,7 +35,7 @@ enum TRtfKeyword : int {
   kwMarglsxn, kwMargmirror, kwMargr, kwMargrsxn, kwMargt, kwMargtsxn, kwMin, kwMo, kwNextfile, kwNofpages,
   kwNonshppict, kwNosupersub, kwNowidctlpar, kwObjalias, kwObjautlink, kwObjclass, kwObjdata, kwObject,
   kwObjemb, kwObjh, kwObjhtml, kwObjlink, kwObjname, kwObjocx, kwObjsect, kwObjtime, kwObjw, kwOperator,
-  kwOutl, kwOutlinelevel, kwPage, kwPagebb, kwPagebboff, kwPaperh, kwPaperw, kwPar, kwPard, kwPghsxn,
+  kwOutl, kwOutlinelevel, kwPage, kwPagebb, kwPagebboff, kwPaperh, kwPaperw, kwPar, kwPard, kwPc, kwPca, kwPghsxn,
   kwPgncont, kwPgndec, kwPgnlcltr, kwPgnlcrm, kwPgnrestart, kwPgnstarts, kwPgnucltr, kwPgnucrm, kwPgwsxn,
   kwPich, kwPichgoal, kwPicprop, kwPicscalex, kwPicscaley, kwPict, kwPicw, kwPicwgoal, kwPlain, kwPn,
   kwPnf, kwPngblip, kwPnhang, kwPnindent, kwPnlvl, kwPnlvlblt, kwPnprev, kwPnseclvl, kwPnstart, kwPntext,
@@ -44,7 +44,7 @@ enum TRtfKeyword : int {
   kwSaftnnauc, kwSaftnnchi, kwSaftnnrlc, kwSaftnnruc, kwSaftnrestart, kwSaftnrstcont, kwSaftnstart, kwSb,
   kwSbasedon, kwSbauto, kwSbkcol, kwSbkeven, kwSbknone, kwSbkodd, kwSbkpage, kwScaps, kwSec, kwSect,
   kwSectd, kwSectfullsaved, kwSftnbj, kwSftnnalc, kwSftnnar, kwSftnnauc, kwSftnnchi, kwSftnnrlc,
-  kwSftnnruc, kwSftnrestart, kwSftnrstcont, kwSftnrstpg, kwSftnstart, kwSftntj, kwShad, kwShift, kwShppict,
+  kwSftnnruc, kwSftnrestart, kwSftnrstcont, kwSftnrstpg, kwSftnstart, kwSftntj, kwShad, kwShift, kwShp, kwShpinst, kwShppict, kwShprslt, kwShptxt,
   kwSl, kwSlmult, kwSn, kwSnext, kwSp, kwStloverrides, kwStrike, kwStriked, kwStylesheet, kwSub, kwSubject,
   kwSuper, kwSv, kwTab, kwTb, kwTc, kwTemplate, kwTitle, kwTitlepg, kwTldot, kwTlhyph, kwTlul, kwTqc,
   kwTqdec, kwTqr, kwTrbrdrb, kwTrbrdrh, kwTrbrdrl, kwTrbrdrr, kwTrbrdrt, kwTrbrdrv, kwTrcbpat, kwTrgaph,
@@ -56,7 +56,7 @@ enum TRtfKeyword : int {
   kwVersion, kwViewscale, kwViewzk, kwWidctlpar, kwWidowctrl, kwWmetafile, kwXe, kwYr,
   kRtfKeywordCount
 };
-static_assert(kRtfKeywordCount == 448);
+static_assert(kRtfKeywordCount == 454);
 
 // The keyword number of a lower-case word, or kwNone.
 int RtfKeyword(const char* word, size_t length);

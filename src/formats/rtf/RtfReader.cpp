@@ -340,9 +340,8 @@ void TRtfReader::Run() {
   for (const auto& [index, number] : styleLists_) {
     TStyle* style = doc_.StyleList->Style(index);
     if (!style) continue;
-    uint32_t handle = 0;
-    for (const auto& o : overrides_)
-      if (o.first == number) handle = o.second;
+    auto o = overrides_.find(number);
+    uint32_t handle = o == overrides_.end() ? 0 : o->second;
     style->AutoList = handle;
     style->ParDelta.AutoList = int32_t(handle);
   }
@@ -420,7 +419,7 @@ void TRtfReader::Text() {
     HexData();
     return;
   }
-  if (d == dBody && !cur_.Deleted && !mac_) {
+  if (d == dBody && !cur_.Deleted && !DocumentPage()) {
     BodyText();
     return;
   }
@@ -506,6 +505,13 @@ int TRtfReader::Page() {
   return page_;
 }
 
+int TRtfReader::DocumentPage(int charset) {
+  if (!docPage_) return 0;
+  if (charset < 0) charset = FontManager().Charset(cur_.Char.Font);
+  // The ANSI, default, Mac and OEM sets leave the choice to the document.
+  return charset == 0 || charset == 1 || charset == 77 || charset == 255 ? docPage_ : 0;
+}
+
 bool TRtfReader::SingleBytePage() {
   Page();
   return singleByte_;
@@ -522,10 +528,10 @@ void TRtfReader::BodyBytes(const uint8_t* p, size_t n) {
   TParBuilder& b = cur_.Out->Builder;
   bool single = SingleBytePage();
   SyncFormat();
-  if (mac_) {
+  if (int page = DocumentPage()) {
     std::u16string wide;
     for (size_t i = 0; i < n; ++i) {
-      if (p[i] >= 0x20) wide += codepage::Decode(codepage::kMacRoman, p[i]);
+      if (p[i] >= 0x20) wide += codepage::Decode(page, p[i]);
       else if (p[i] == '\t') wide += u'\t';
     }
     for (char16_t c : wide) Unicode(c);
@@ -555,7 +561,8 @@ void TRtfReader::BodyBytes(const uint8_t* p, size_t n) {
 
 void TRtfReader::CollectBytes(const uint8_t* p, size_t n) {
   if (collect_.empty()) return;
-  int page = mac_ ? codepage::kMacRoman : Page();
+  int page = DocumentPage();
+  if (!page) page = Page();
   codepage::DecodeRun(page, std::string_view(reinterpret_cast<const char*>(p), n), collect_.back());
 }
 
@@ -576,7 +583,8 @@ void TRtfReader::NameBytes(const uint8_t* p, size_t n) {
     }
     if (cur_.Dest == dColorTable || nameDone_) continue;
     int page = cur_.Dest == dStyleEntry ? Page() : codepage::DecodingPage(entryCharset_);
-    if (mac_) page = codepage::kMacRoman;
+    if (int own = DocumentPage(cur_.Dest == dStyleEntry ? -1 : entryCharset_))
+      page = own;
     if (nameText_.size() < 1024) nameText_ += codepage::Decode(page, c);
   }
 }
@@ -827,8 +835,13 @@ void TRtfReader::Word(const TWord& w) {
     case kwxDeff: deffNumber_ = p; return;
     case kwU: Unicode(p < 0 ? p + 65536 : p & 0xFFFF); SkipFallback(cur_.Uc); return;
     case kwUc: cur_.Uc = std::clamp(p, 0, kMaxSkip); return;
-    case kwDeleted: cur_.Deleted = on; return;
-    case kwMac: mac_ = true; return;
+    case kwDeleted:
+      cur_.Deleted = on;
+      if (on) context_.TrackedChanges = true;
+      return;
+    case kwMac: docPage_ = codepage::kMacRoman; return;
+    case kwPc: docPage_ = 437; return;
+    case kwPca: docPage_ = 850; return;
     case kwFtnalt:
       if (!notes_.empty() && notes_.back().Out == cur_.Out)
         notes_.back().Endnote = true;
@@ -1001,9 +1014,8 @@ void TRtfReader::ParWord(const TWord& w) {
       if (cur_.Dest != dStyleEntry) SetPar(paStyle, StyleIndex(p, false));
       return;
     case kwLs: {
-      uint32_t handle = 0;
-      for (const auto& o : overrides_)
-        if (o.first == p) handle = o.second;
+      auto o = overrides_.find(p);
+      uint32_t handle = o == overrides_.end() ? 0 : o->second;
       SetPar(paAutoList, int32_t(handle));
       // The list table usually follows the style sheet: resolved at the end.
       if (cur_.Dest == dStyleEntry) style_.ListOverride = p;

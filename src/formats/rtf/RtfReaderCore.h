@@ -42,6 +42,8 @@ enum TDest : uint8_t {
   dPict,
   dPicProp,
   dShapeProp,
+  dShapeInst,      // a shape's properties: only its text is read
+  dDrawObject,     // an old drawing object: only its text box is read
   dHexData,        // object data or JPEG data beside a metafile
   dObject,
   dObjResult,
@@ -179,6 +181,9 @@ class TRtfReader {
   void SyncFormat();
   int Page();
   bool SingleBytePage();
+  // The document's code page (\mac, \pc, \pca) where the font's character set
+  // (`charset`, or the current font's) names none of its own; 0 when the font's page holds.
+  int DocumentPage(int charset = -1);
 
   // Words.
   void Word(const TWord& w);
@@ -250,7 +255,8 @@ class TRtfReader {
   TCharFormat defaultChar_;
   int32_t docLanguage_;
   bool docWidow_ = false;
-  bool mac_ = false;
+  int docPage_ = 0;  // \mac, \pc, \pca; 0 for \ansi
+  bool shapeText_ = false;  // the shape being read had text: its result repeats it
   int32_t deffNumber_ = -1;
   int32_t generatorVersion_ = 0;
   std::vector<uint32_t> tabs_;
@@ -283,7 +289,7 @@ class TRtfReader {
   std::vector<TOpenField> fields_;
   std::unordered_map<std::string, int> fieldTypes_;  // first word of an instruction -> type
   std::vector<TOpenNote> notes_;
-  std::vector<TPendingBookmark> bookmarks_;
+  std::unordered_map<std::string, TPendingBookmark> bookmarks_;  // open ones, by lower-case name
   bool pendingEndnote_ = false;
   std::unordered_set<std::string> bookmarkNames_;  // lower case
   std::vector<TField*> headerRanges_;
@@ -304,8 +310,9 @@ class TRtfReader {
   TListLevel* level_ = nullptr;
   std::vector<uint32_t> levelTabs_;
   TOverride ovr_;
-  std::vector<std::pair<size_t, TAutoList*>> fromDef_;  // list-table entry -> document list
-  std::vector<std::pair<int32_t, uint32_t>> overrides_;  // \ls number -> list handle
+  std::unordered_map<int32_t, size_t> defById_;          // \listid -> list-table entry (the last)
+  std::unordered_map<size_t, TAutoList*> fromDef_;       // list-table entry -> document list
+  std::unordered_map<int32_t, uint32_t> overrides_;      // \ls number -> list handle (the last)
   TOldNumbering pn_;
   std::vector<TAutoList*> pnLists_;
 };

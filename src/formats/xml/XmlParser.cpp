@@ -108,9 +108,16 @@ bool OdtKeepsSpaces(std::string_view name) {
          (name.size() > 13 && name.compare(0, 13, "text:ref-poin") == 0);
 }
 
+// The first `c` in [p, end), or null. An empty range never reaches memchr:
+// empty input has null bounds, and memchr must not be given null.
+inline const uchar* FindByte(const uchar* p, const uchar* end, uchar c) {
+  if (p >= end) return nullptr;
+  return static_cast<const uchar*>(std::memchr(p, c, size_t(end - p)));
+}
+
 const uchar* Find(const uchar* p, const uchar* end, const char* s, size_t n) {
   while (p < end) {
-    auto hit = static_cast<const uchar*>(std::memchr(p, s[0], size_t(end - p)));
+    auto hit = FindByte(p, end, s[0]);
     if (!hit || size_t(end - hit) < n) return nullptr;
     if (std::memcmp(hit, s, n) == 0) return hit;
     p = hit + 1;
@@ -141,7 +148,7 @@ class TXMLParser {
       const uchar* q = p + 1;
       if (q >= end) break;
       if (*q == '/') {
-        auto gt = static_cast<const uchar*>(std::memchr(q, '>', size_t(end - q)));
+        auto gt = FindByte(q, end, '>');
         p = gt ? gt + 1 : end;
         if (discard_) {
           --discard_;
@@ -174,7 +181,7 @@ class TXMLParser {
   // "<", ">" or nothing cannot start a name: it is part of the text.
   const uchar* NextMarkup(const uchar* p) const {
     for (;;) {
-      auto lt = static_cast<const uchar*>(std::memchr(p, '<', size_t(end_ - p)));
+      auto lt = FindByte(p, end_, '<');
       if (!lt) return end_;
       if (lt + 1 < end_ && !IsBlank(lt[1]) && lt[1] != '>' && lt[1] != '<') return lt;
       p = lt + 1;
@@ -220,7 +227,7 @@ class TXMLParser {
     while (p < end && IsBlank(*p)) ++p;
     while (end > p && IsBlank(end[-1])) --end;
     if (end - p < 5 || std::memcmp(p, "kwp:", 4) != 0) return;
-    auto eq = static_cast<const uchar*>(std::memchr(p, '=', size_t(end - p)));
+    auto eq = FindByte(p, end, '=');
     if (!eq) return;
     TXML* n = NewChild(p, eq);
     n->flags_ |= TXML::kComment;
@@ -290,7 +297,7 @@ class TXMLParser {
       while (p < end_ && (IsBlank(*p) || *p == '=')) ++p;
       if (p >= end_ || (*p != '"' && *p != '\'')) continue;  // no quoted value: dropped
       uchar quote = *p++;
-      auto close = static_cast<const uchar*>(std::memchr(p, quote, size_t(end_ - p)));
+      auto close = FindByte(p, end_, quote);
       const uchar* valueEnd = close ? close : end_;
       if (n && nameEnd > name) {
         auto out = reinterpret_cast<char16_t*>(s_.Texts.Reserve(size_t(valueEnd - p) * 2));

@@ -13,11 +13,12 @@
 #include "formats/docx/DocxTestSupport.h"
 #include "model/Lists.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/Corpus.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kFolder = fs::path(KORVELIN_CORPUS_DIR) / "docs" / "doc";
+const fs::path kFolder = CorpusDir() / "docs" / "doc";
 
 TMemory Load(const std::string& name) {
   std::ifstream in(kFolder / name, std::ios::binary);
@@ -40,7 +41,7 @@ const TAutoList* ListOfPar(TDoc& doc, int32_t par) { return ListOf(uint32_t(doc.
 }  // namespace
 
 TEST(DocReader, CorpusFeatures) {
-  if (!fs::exists(kFolder)) GTEST_SKIP() << "no corpus";
+  KORVELIN_NEED_CORPUS();
   struct TCase {
     const char* File;
     std::function<void(TDoc&)> Check;
@@ -82,7 +83,7 @@ TEST(DocReader, CorpusFeatures) {
 }
 
 TEST(DocReader, EncryptedFilesAreRefused) {
-  if (!fs::exists(kFolder)) GTEST_SKIP() << "no corpus";
+  KORVELIN_NEED_CORPUS();
   TScriptedPrompter prompts;
   EXPECT_EQ(Open(Load("poi__document__password_tika_binaryrc4.doc")), nullptr);
   ASSERT_EQ(prompts.Shown.size(), 1u);

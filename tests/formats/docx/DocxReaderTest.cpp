@@ -2,8 +2,14 @@
 // notes, sections, pictures, and hostile packages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+#include "base/TempFolder.h"
 #include "base/Utf8.h"
 #include "formats/Detect.h"
+#include "formats/Driver.h"
 #include "formats/FormatCodes.h"
 #include "formats/docx/DocxTestSupport.h"
 #include "model/Fields.h"
@@ -14,6 +20,7 @@
 #include "model/Styles.h"
 #include "model/Tabs.h"
 #include "testsupport/TestPictures.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 std::string RunXml(const std::string& rPr, const std::string& text = "x") {
@@ -488,8 +495,8 @@ TEST(DocxRead, PackagesAsTheyCome) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(MainText(*doc), "found");
   }
-  // Wrappers are entered; nested paragraphs, deletions and the fallback
-  // of alternative content are not read.
+  // Wrappers are entered; deletions are not read, of alternative content only
+  // one form; a text box follows the paragraph that anchors it.
   {
     TTestPackage p;
     p.Body = "<w:sdt><w:sdtPr><w:rPr><w:b/></w:rPr><w:alias w:val=\"no\"/></w:sdtPr><w:sdtContent><w:tbl><w:tr>"
@@ -501,7 +508,7 @@ TEST(DocxRead, PackagesAsTheyCome) {
              "</w:sdtContent></w:sdt>";
     auto doc = ReadPackage(p);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(MainText(*doc), "cell+!old");
+    EXPECT_EQ(MainText(*doc), "cell+!old|box");
     EXPECT_EQ(doc->Par(0)->FormatAt(0).Bold, 0);
   }
   // Not a word-processing package: no document, and no message.
@@ -526,5 +533,78 @@ TEST(DocxRead, PackagesAsTheyCome) {
     TMemory o = MakePackage(odt);
     TFileProbe odtProbe(o.Data(), o.Size());
     EXPECT_EQ(odtProbe.PackageFormat(), fcOdt);
+  }
+}
+
+// Text boxes are read once, as paragraphs after the paragraph that anchors
+// them, whether DrawingML, VML, or both as alternatives.
+TEST(DocxRead, TextBoxesOnce) {
+  const std::string box = "<w:txbxContent><w:p><w:r><w:t>Box</w:t></w:r></w:p></w:txbxContent>";
+  const std::string drawing = "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:txbx>" + box +
+                              "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+  const std::string vml = "<w:pict><v:shape><v:textbox>" + box + "</v:textbox></v:shape></w:pict>";
+  const struct {
+    std::string run;
+    const char* text;
+  } cases[] = {
+      {drawing, "beforeafter|Box"},
+      {vml, "beforeafter|Box"},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wps\">" + drawing + "</mc:Choice><mc:Fallback>" + vml +
+           "</mc:Fallback></mc:AlternateContent>",
+       "beforeafter|Box"},
+      {drawing + vml, "beforeafter|Box|Box"},
+      // A box inside a box follows the paragraph of the outer one.
+      {"<w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r><w:t>Outer</w:t></w:r><w:r>" + vml +
+           "</w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict>",
+       "beforeafter|Outer|Box"},
+  };
+  for (const auto& c : cases) {
+    TTestPackage p;
+    p.Body = "<w:p><w:r><w:t>before</w:t></w:r><w:r>" + c.run + "</w:r><w:r><w:t>after</w:t></w:r></w:p>";
+    auto doc = ReadPackage(p);
+    ASSERT_TRUE(doc) << c.run;
+    EXPECT_EQ(MainText(*doc), c.text) << c.run;
+  }
+}
+
+TEST(DocxRead, EveryBodyOfThePart) {
+  TTestPackage p;
+  p.Body = "<w:p><w:r><w:t>one</w:t></w:r></w:p></w:body><w:body><w:p><w:r><w:t>two</w:t></w:r></w:p>";
+  auto doc = ReadPackage(p);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(MainText(*doc), "one|two");
+}
+
+// Opening accepts tracked changes and says so once.
+TEST(DocxRead, TrackedChangesAcceptedWithOneMessage) {
+  const char* message = "The changes tracked in this document have been accepted; the deleted text is not kept.";
+  const struct {
+    const char* body;
+    const char* text;
+    bool told;
+  } cases[] = {
+      {"<w:p><w:r><w:t xml:space=\"preserve\">kept </w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+       "<w:ins><w:r><w:t>new</w:t></w:r></w:ins><w:del><w:r><w:delText>again</w:delText></w:r></w:del></w:p>",
+       "kept new", true},
+      {"<w:p><w:ins><w:r><w:t>inserted</w:t></w:r></w:ins></w:p>", "inserted", true},
+      {"<w:p><w:moveFrom><w:r><w:t>old place</w:t></w:r></w:moveFrom></w:p>"
+       "<w:p><w:moveTo><w:r><w:t>new place</w:t></w:r></w:moveTo></w:p>",
+       "|new place", true},
+      {"<w:p><w:r><w:t>plain</w:t></w:r></w:p>", "plain", false},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path file = NewTempPath("tracked", ".docx");
+    const TMemory package = MakePackage(TTestPackage{c.body});
+    WriteFileAtomic(file, std::span<const uint8_t>(package.Data(), package.Size()));
+    TScriptedPrompter prompter;
+    TDoc doc(true);
+    TDocOpeningOptions o;
+    o.FileName = file;
+    o.ReadOnly = true;
+    ASSERT_TRUE(OpenDocument(doc, o)) << c.body;
+    EXPECT_EQ(MainText(doc), c.text) << c.body;
+    EXPECT_EQ(std::count(prompter.Shown.begin(), prompter.Shown.end(), message), c.told ? 1 : 0) << c.body;
+    doc.File.Close();
+    std::filesystem::remove(file);
   }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/rtf/RtfKeywords.h"
+#include "formats/docx/DocxTestSupport.h"
 #include "formats/rtf/RtfTestSupport.h"
 #include "model/Fields.h"
 #include "model/Fonts.h"
@@ -281,7 +282,7 @@ TEST(RtfReader, FieldsAndBookmarks) {
   int symbol = FontManager().Find("Symbol");
   EXPECT_EQ(Notation(doc->Par(0)->Content),
             Tag(tkRangeStart, h(0)) + "{6:1}link" + Tag(tkRangeEnd, h(0)) + "{6:0}plain" + Tag(tkRangeStart, h(1)) +
-                "?" + Tag(tkRangeEnd, h(1)) + Tag(tkRangeStart, h(2)) + Tag(caFont, symbol) + "\xb7" +
+                Tag(tkRangeEnd, h(1)) + Tag(tkRangeStart, h(2)) + Tag(caFont, symbol) + "\xb7" +
                 Tag(tkRangeEnd, h(2)) + Tag(tkRangeStart, h(3)) + Tag(caFont, 0) + "ab" + Tag(tkRangeEnd, h(3)) +
                 "{P}");
   // A result that ends with a paragraph end closes in the paragraph before.
@@ -377,4 +378,48 @@ TEST(RtfReader, HostileInput) {
 TEST(RtfReader, MacCharacterSet) {
   auto doc = ReadRtfText("{\\rtf1\\mac{\\fonttbl{\\f0 Arial;}}caf\\'8e \\'d0\\par}");
   EXPECT_EQ(Notation(doc->Par(0)->Content), "caf\xe9 {23:15}{P}");
+}
+
+// Text in shapes, text boxes and old drawing objects is read once, in place;
+// what a shape looks like to readers without shapes is read only when the
+// shape itself has no text.
+TEST(RtfReader, ShapeTextOnce) {
+  const struct {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {"{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard Boxed\\par}}"
+       "{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext\\pard Boxed\\par}}}}b\\par}",
+       "aBoxed|b"},
+      {"{\\rtf1 {\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}{\\shptxt Only\\par}}\\par}", "Only|"},
+      {"{\\rtf1 {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}}{\\shprslt Fallback\\par}}\\par}", "Fallback|"},
+      {"{\\rtf1 x{\\*\\do\\dobxpage\\dptxbx\\dptxlrtb{\\dptxbxtext\\pard Drawn\\par}\\dpx0\\dpy0}y\\par}", "xDrawn|y"},
+      {"{\\rtf1 {\\*\\do\\dpgroup{\\*\\do\\dptxbx{\\dptxbxtext Inner\\par}}\\dpendgroup}\\par}", "Inner|"},
+      {"{\\rtf1 {\\deleted{\\shp{\\*\\shpinst{\\shptxt Gone\\par}}}}kept\\par}", "kept"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ReadRtfText(c.rtf);
+    ASSERT_TRUE(doc) << c.rtf;
+    EXPECT_EQ(MainText(*doc), c.text) << c.rtf;
+  }
+}
+
+// \pc, \pca and \mac name the document's code page for text bytes and \'hh,
+// unless the font's character set names its own.
+TEST(RtfReader, DocumentCodePages) {
+  const struct {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {"{\\rtf1\\pc \\'f1\\'f2\\'f3\\par}", "\xC2\xB1\xE2\x89\xA5\xE2\x89\xA4"},
+      {"{\\rtf1\\pca \\'82\\'9c\\'d5\\par}", "\xC3\xA9\xC2\xA3\xC4\xB1"},
+      {"{\\rtf1\\mac caf\\'8e\\par}", "caf\xC3\xA9"},
+      {"{\\rtf1\\pc{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}}\\f1 \\'c4\\f0 \\'c4\\par}", "\xD0\x94\xE2\x94\x80"},
+      {"{\\rtf1\\ansi \\'f1\\par}", "\xC3\xB1"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ReadRtfText(c.rtf);
+    ASSERT_TRUE(doc) << c.rtf;
+    EXPECT_EQ(ParText(*doc, 0), c.text) << c.rtf;
+  }
 }

@@ -13,7 +13,7 @@ corpus=$2
 min_share=$3
 source "$(dirname "$0")/../corpus-common.sh"
 docs=("$corpus"/docs/rtf/*.rtf)
-[[ ${#docs[@]} -gt 0 ]] || { echo "no corpus at $corpus: skipped"; exit 0; }
+[[ ${#docs[@]} -gt 0 ]] || fail "no documents in $corpus/docs"
 
 convert txt --outdir "$T/txt" "${docs[@]}"
 python3 - "$T/txt" "${docs[@]}" <<'PY'

@@ -8,6 +8,7 @@
 #include "base/Utf8.h"
 #include "formats/xml/XmlTree.h"
 #include "formats/zip/UnpackedZip.h"
+#include "testsupport/Corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,8 @@ bool IsXmlPart(std::string_view name) {
 }  // namespace
 
 TEST(XmlCorpus, FirstParagraphOfADocx) {
-  TUnpackedZip zip = TUnpackedZip::FromFile(fs::path(KORVELIN_CORPUS_DIR) / "big" / "manual.docx");
+  KORVELIN_NEED_CORPUS();
+  TUnpackedZip zip = TUnpackedZip::FromFile(CorpusDir() / "big" / "manual.docx");
   TMemory xml;
   ASSERT_TRUE(zip.Read("word/document.xml", xml));
   TXMLDoc doc = TXMLDoc::Parse(std::move(xml));
@@ -35,12 +37,13 @@ TEST(XmlCorpus, FirstParagraphOfADocx) {
 // Every XML part of the well-formed packages: parsed, written, parsed again
 // gives the same text, and a strict parser accepts all that was written.
 TEST(XmlCorpus, PartsRoundTripWellFormed) {
+  KORVELIN_NEED_CORPUS();
   auto out = NewTempPath("xmlcorpus");
   fs::create_directories(out);
   size_t parts = 0;
   std::string files;
   for (const char* kind : {"docx", "odt", "epub"}) {
-    for (const auto& entry : fs::directory_iterator(fs::path(KORVELIN_CORPUS_DIR) / "docs" / kind)) {
+    for (const auto& entry : fs::directory_iterator(CorpusDir() / "docs" / kind)) {
       // The other project's damaged test files are for the readers' own tests.
       if (entry.path().filename().string().rfind("pandoc__", 0) != 0) continue;
       TUnpackedZip zip = TUnpackedZip::FromFile(entry.path());

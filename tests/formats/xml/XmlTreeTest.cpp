@@ -228,6 +228,11 @@ TEST(XmlTree, MalformedInputReadsAsFarAsItGoes) {
   }
   EXPECT_FALSE(Parse("").Root().Exists());
   EXPECT_FALSE(Parse("<").Root().Exists());
+  // Empty input has null bounds, which must never reach the C library.
+  const uint8_t none[1] = {};
+  EXPECT_FALSE(TXMLDoc::Parse(TMemory()).Root().Exists());
+  EXPECT_FALSE(TXMLDoc::Parse(TMemory(none, 0)).Root().Exists());
+  EXPECT_FALSE(TXMLDoc::Parse(std::string_view()).Root().Exists());
 }
 
 TEST(XmlTree, NestingDepthIsCapped) {

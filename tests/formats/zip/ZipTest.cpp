@@ -20,6 +20,7 @@
 #include "formats/zip/UnpackedZip.h"
 #include "formats/zip/ZipFile.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/Corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -568,9 +569,10 @@ TEST(ZipFile, FolderWithMimetypeFirst) {
 // Every package of the corpus, against an independent unzip: the same
 // members with the same bytes, or for damaged files no crash.
 TEST(UnpackedZip, CorpusPackagesMatchUnzip) {
+  KORVELIN_NEED_CORPUS();
   auto scratch = NewTempPath("corpus");
   fs::create_directories(scratch);
-  const fs::path docs = fs::path(KORVELIN_CORPUS_DIR) / "docs";
+  const fs::path docs = CorpusDir() / "docs";
   // One shell for all packages: each unpacked into a folder of its own name,
   // unzip's exit status noted per package.
   std::string script = "cd " + Quote(scratch) + " && mkdir x && for f in " + Quote(docs) + "/docx/* " + Quote(docs) +
