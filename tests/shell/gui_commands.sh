@@ -31,6 +31,8 @@ menus_ok() {
   xdotool key End; xdotool type 'sx'; xdotool key BackSpace ctrl+b Return; sleep 0.5
   xdotool key Return; sleep 2   # OK
   xdotool key Return; sleep 2   # the duplicate warning
+  # Without a window manager nobody gives the focus back when a dialog closes.
+  xdotool windowfocus --sync $w
   xdotool key alt+f; sleep 0.5; xdotool key x
 }
 run "$work/menus.ini" menus_ok
@@ -52,6 +54,7 @@ assign_key() {
   xdotool key ctrl+shift+alt+q; sleep 0.5
   xdotool mousemove 773 439 click 1; sleep 0.5   # Assign
   xdotool mousemove 774 560 click 1; sleep 1     # OK
+  xdotool windowfocus --sync $w
   xdotool key alt+f; sleep 0.5; xdotool key x
 }
 run "$work/keys.ini" assign_key
