@@ -33,6 +33,7 @@
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
 #include "shell/CommandMenus.h"
+#include "shell/CommandWiring.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -204,7 +205,7 @@ void TApplication::StartUp() {
     SessionEnd();
   });
   // The menu bar, the hot keys and the commands of the shell.
-  new TCommandMenus(mainForm_);
+  WireMainFormCommands(*new TCommandMenus(mainForm_), *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.

@@ -124,16 +124,25 @@ bool TCommandMenus::CanPaste() {
   return data && (data->hasText() || data->hasHtml() || data->hasImage() || data->hasFormat("text/rtf"));
 }
 
+// Without a window manager nobody gives the main window the keyboard back
+// once a dialog closes over a document window; the menu keys need it.
+void TCommandMenus::ReturnFocus() {
+  main_->raise();
+  main_->activateWindow();
+}
+
 void TCommandMenus::RegisterShellCommands() {
   TCommandManager& m = CommandManager();
   m.Register(360, [this] { main_->close(); });
   m.Register(635, [this] {
     TCustomizeMenuFrm form(main_);
     if (form.exec() == QDialog::Accepted) RebuildMainMenu();
+    ReturnFocus();
   });
   m.Register(642, [this] {
     THotKeysFrm form(main_);
     if (form.exec() == QDialog::Accepted) RebuildMainMenu();
+    ReturnFocus();
   });
   m.Register(100070, [this] { ShowAssignedHotKeys(main_); });
   m.Register(101220, [this] {

@@ -45,6 +45,7 @@ class TCommandMenus : public QObject, public TCommandHost {
 
  private:
   void RegisterShellCommands();
+  void ReturnFocus();
 
   QMainWindow* main_;
   TMenu menu_;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "base/Prompt.h"
+#include "commands/CommandManager.h"
 #include "editing/FieldActions.h"
 #include "model/Document.h"
 #include "settings/OptionsHolder.h"
@@ -312,7 +313,10 @@ bool TMainForm::IsMaximized(TDoc& doc) {
   return f && f->isMaximized();
 }
 
-void TMainForm::DocClosing(TDoc& doc) { SideBySide.DocumentClosing(doc); }
+void TMainForm::DocClosing(TDoc& doc) {
+  SideBySide.DocumentClosing(doc);
+  CommandManager().DocumentClosing(doc);
+}
 
 void TMainForm::Quit() {
   closeWithoutQuestions_ = true;

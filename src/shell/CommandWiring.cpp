@@ -1,0 +1,35 @@
+#include "shell/CommandWiring.h"
+
+#include "commands/CommandManager.h"
+#include "commands/CommandRules.h"
+#include "shell/CommandMenus.h"
+#include "shell/MainForm.h"
+
+namespace {
+// Commands that act on the active document window; the rest (new, open,
+// close all, save all, exit, arranging windows) run without one.
+bool OnActiveDocument(int id) {
+  return id == 140 || id == 180 || id == 200 || id == 203 || id == 280 || id == 290 || id == 4500 ||
+         (id >= 6170 && id <= 6174) || id == 6195 || id == 6196 || id == 7200 || id == 8100 || id == 8101 ||
+         (id >= 90400 && id <= 90406);
+}
+
+constexpr int kRanges[][2] = {{100, 100},     {1000, 1006},   {120, 360},     {4500, 4500}, {6170, 6196},
+                              {7200, 7200},   {8100, 8101},   {90000, 90113}, {90400, 90406}};
+}  // namespace
+
+void WireMainFormCommands(TCommandMenus& menus, TMainForm& form) {
+  menus.ActiveDocumentHook = [&form] { return form.ActiveDoc(); };
+  menus.DocumentCountHook = [&form] { return form.Dispatcher() ? int(form.Dispatcher()->DocCount()) : 0; };
+  TCommandManager& m = CommandManager();
+  for (const auto& r : kRanges)
+    for (int id = r[0]; id <= r[1]; ++id) {
+      if (!form.IsServed(id)) continue;
+      // The window's own versions replace the document-only ones (8100/8101)
+      // so the window follows the change.
+      std::function<bool()> enabled;
+      if (OnActiveDocument(id))
+        enabled = [&m, &form, id] { return form.ActiveForm() && CommandRuleEnabled(m, id, form.ActiveDoc()); };
+      m.Register(id, [&form, id] { form.ExecuteCommand(id); }, std::move(enabled));
+    }
+}
