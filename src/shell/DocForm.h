@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 
 #include "layout/LayoutView.h"
 #include "model/DocHost.h"
@@ -17,6 +18,7 @@ class QToolButton;
 class QLabel;
 class TDoc;
 class TDocCanvas;
+class TPagePainter;
 class TScrollBar95;
 
 class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
@@ -118,6 +120,7 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   int32_t VisiblePages(int32_t& last);
 
   TDoc& doc_;
+  std::unique_ptr<TPagePainter> painter_;
   bool destroyed_ = false;
   int32_t zoomKind_ = zkPercent;
   TScrollOrigin origin_;
