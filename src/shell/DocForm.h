@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "layout/LayoutView.h"
+#include "layout/Navigation.h"
 #include "model/DocHost.h"
 #include "shell/ViewGeometry.h"
 
@@ -118,6 +119,9 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void ThumbHint(int position);
   QRect CaretRect();
   int32_t VisiblePages(int32_t& last);
+  // Input (DocFormInput.cpp).
+  void AfterCaretMove(const TCompoundFragment& before);
+  bool PositionAt(QPoint point, TPosition& out);
 
   TDoc& doc_;
   std::unique_ptr<TPagePainter> painter_;
@@ -134,6 +138,9 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   int wheelRemainder_ = 0;
   int64_t pixelRemainder_ = 0;
   bool caretVisible_ = true;
+  TCaretNav nav_;
+  TPosition dragAnchor_;
+  bool selecting_ = false;
 
   QWidget* body_;
   TDocCanvas* canvas_;

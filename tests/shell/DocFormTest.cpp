@@ -4,10 +4,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTest>
 #include <set>
 #include <filesystem>
 #include <fstream>
 
+#include "base/Utf8.h"
+#include "editing/History.h"
 #include "editing/Perform.h"
 #include "model/Document.h"
 #include "settings/OptionsHolder.h"
@@ -18,6 +21,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+// The first paragraph without its mark.
+std::string FirstPar(TDoc& doc) {
+  std::u16string w = doc.Par(0)->WideText();
+  if (!w.empty()) w.pop_back();
+  return Utf16ToUtf8(w);
+}
+
 class DocFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,4 +149,50 @@ TEST_F(DocFormTest, SideBySide) {
   EXPECT_FALSE(main_.SideBySide.Active());
   fs::remove(file);
   OptionsHolder().Options.SideBySide_SyncScroll = false;
+}
+
+TEST_F(DocFormTest, KeysAndClicksEditTheDocument) {
+  TDoc* doc = d_.NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  QTest::keyClicks(text, "Hello world");
+  QTest::keyClick(text, Qt::Key_Backspace);
+  EXPECT_EQ(FirstPar(*doc), "Hello worl");
+  // Undo takes the Backspace, then the last word with its blank, then the first.
+  TUndoHistory& h = HistoryOf(*doc);
+  for (const char* expected : {"Hello world", "Hello", ""}) {
+    h.Undo();
+    EXPECT_EQ(FirstPar(*doc), expected);
+  }
+  while (h.CanRedo()) h.Redo();
+  EXPECT_EQ(FirstPar(*doc), "Hello worl");
+
+  // Caret keys: Home, Ctrl+Right and Shift+End select, typing replaces.
+  QTest::keyClick(text, Qt::Key_Home);
+  EXPECT_EQ(doc->Caret, TPosition(0, 0));
+  QTest::keyClick(text, Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(text, "there");
+  EXPECT_EQ(FirstPar(*doc), "Hello there");
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "x");
+  QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_Delete);
+  EXPECT_EQ(FirstPar(*doc), "ello there");
+  EXPECT_EQ(doc->Caret, TPosition(0, 0));
+
+  // A click right of the first line puts the caret at its end; Shift+click
+  // then selects from there back to a click left of the line.
+  const QRect page = form->PageRect(0);
+  ASSERT_FALSE(page.isNull());
+  const QPoint origin(int(form->Origin().X), int(form->Origin().Y));
+  const int y = page.top() + (doc->Zoom * 96 / 100) + 4 - origin.y();  // inside the first line below a 1" margin
+  QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(page.right() - 20 - origin.x(), y));
+  EXPECT_EQ(doc->Caret, TPosition(0, 10));
+  QTest::mouseClick(text, Qt::LeftButton, Qt::ShiftModifier, QPoint(page.left() + 2 - origin.x(), y));
+  EXPECT_EQ(doc->Caret, TPosition(0, 0));
+  EXPECT_EQ(doc->Selection.First().End, TPosition(0, 10));
 }
