@@ -18,6 +18,7 @@
 #include "layout/Idle.h"
 #include "model/Document.h"
 #include "model/Sections.h"
+#include "painting/PagePainter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocCanvas.h"
 #include "shell/DocDispatcher.h"
@@ -40,7 +41,7 @@ QToolButton* Button(QWidget* parent, const char* icon, QStyle::StandardPixmap fa
 }
 }  // namespace
 
-TDocForm::TDocForm(TDoc& doc, QWidget* parent) : QMdiSubWindow(parent), TLayoutView(doc), doc_(doc) {
+TDocForm::TDocForm(TDoc& doc, QWidget* parent) : QMdiSubWindow(parent), TLayoutView(doc), doc_(doc), painter_(std::make_unique<TPagePainter>(doc)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   body_ = new QWidget(this);
   canvas_ = new TDocCanvas(this, body_);

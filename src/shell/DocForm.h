@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 
 #include "layout/LayoutView.h"
 #include "layout/Navigation.h"
@@ -18,6 +19,7 @@ class QToolButton;
 class QLabel;
 class TDoc;
 class TDocCanvas;
+class TPagePainter;
 class TScrollBar95;
 
 class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
@@ -122,6 +124,7 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   bool PositionAt(QPoint point, TPosition& out);
 
   TDoc& doc_;
+  std::unique_ptr<TPagePainter> painter_;
   bool destroyed_ = false;
   int32_t zoomKind_ = zkPercent;
   TScrollOrigin origin_;

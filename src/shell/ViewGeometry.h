@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "painting/PaintSettings.h"  // kMinZoom, kMaxZoom: one zoom range for window and painter
+
 enum TZoomKind : int32_t { zkPercent = 0, zkPageWidth = 1, zkTextWidth = 2, zkWholePage = 3, zkTwoPages = 4 };
-constexpr int32_t kMinZoom = 10, kMaxZoom = 500;
 
 struct TZoomInput {
   int32_t Kind = zkPercent;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QTest>
+#include <set>
 #include <filesystem>
 #include <fstream>
 
@@ -82,6 +84,24 @@ TEST_F(DocFormTest, ZoomKindsFollowTheWindow) {
   EXPECT_EQ(form->ZoomKind(), zkPercent);
   for (int i = 0; i < 60; ++i) form->ZoomStep(10);
   EXPECT_EQ(doc->Zoom, 500);
+}
+
+TEST_F(DocFormTest, PagesShowTheirText) {
+  TDoc* doc = d_.NewDoc();
+  for (char16_t c : std::u16string(u"Quick brown foxes jump")) TypeCharacter(*doc, c);
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  QImage shot = form->TextArea()->grab().toImage();
+  QRect page = form->PageRect(0).translated(int(-form->Origin().X), int(-form->Origin().Y));
+  ASSERT_FALSE(page.isEmpty());
+  // Dark pixels across many columns inside the page: glyphs, not a frame or the caret.
+  std::set<int> columns;
+  QRect inside = page.adjusted(4, 4, -4, -4).intersected(QRect(QPoint(), shot.size() / shot.devicePixelRatio()));
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (qGray(shot.pixel(QPoint(x, y) * shot.devicePixelRatio())) < 100) columns.insert(x);
+  EXPECT_GE(columns.size(), 40u);
 }
 
 TEST_F(DocFormTest, SideBySide) {
