@@ -6,6 +6,7 @@
 #include "commands/CommandRules.h"
 #include "editing/Perform.h"
 #include "model/Document.h"
+#include "model/Fonts.h"
 #include "model/Sections.h"
 #include "settings/OptionsHolder.h"
 
@@ -173,6 +174,38 @@ void RegisterFormatCommands(TCommandManager& m) {
   for (int32_t id : {9080, 9081, 9082, 9083, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246,
                      9250, 9251, 9255, 9256, 9270, 9271, 9272, 9273})
     parCommand(id);
+
+  // The toolbar's parameter commands: font, size, underline style, outline level.
+  auto charParam = [&m](int32_t id, void (*set)(TCharFormat&, const TCommandParam&)) {
+    TCommandExecutor e;
+    e.ExecuteWith = [&m, set](const TCommandParam& p) {
+      TCharFormat change = TCharFormat::Undefined();
+      set(change, p);
+      if (change.Font == kUndefined && change.Size == kUndefined && change.Underline == kUndefined) return;
+      PerformOperation(*m.Document(), acFontFormat, TActionArgs(static_cast<const TCharFormat*>(&change)));
+    };
+    m.Register(id, std::move(e));
+  };
+  charParam(212100, [](TCharFormat& c, const TCommandParam& p) {
+    int font = FontManager().Find(p.Value);
+    if (font < 0) font = FontManager().Validate(p.Value);
+    if (font >= 0) c.Font = font;
+  });
+  charParam(212200, [](TCharFormat& c, const TCommandParam& p) {
+    c.Size = std::clamp(p.Number, kMinSize, kMaxSize);
+  });
+  charParam(212400, [](TCharFormat& c, const TCommandParam& p) {
+    if (p.Number >= 0 && p.Number <= ulLongDashHeavy) c.Underline = p.Number;
+  });
+  {
+    TCommandExecutor e;
+    e.ExecuteWith = [&m](const TCommandParam& p) {
+      TParFormat change = TParFormat::Undefined();
+      change.OutlineLevel = std::clamp(p.Number, 0, 9);
+      PerformOperation(*m.Document(), acFormatParagraph, TActionArgs(static_cast<const TParFormat*>(&change)));
+    };
+    m.Register(209150, std::move(e));
+  }
 
   m.Register(12020, [&m] {
     g_copiedChar = SelectionCharFormat(*m.Document());

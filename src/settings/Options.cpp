@@ -426,6 +426,22 @@ std::vector<TOptionDef> BuildTable() {
       B("Internal\\Menus", "ShowHotKeys", &O::ShowHotKeys, true),
       Bin("MainMenu", &O::MainMenu, "Internal\\Menus\\"),
 
+      B("Toolbars\\General Settings", "Available", &O::Tb_Available, false),
+      B("Toolbars\\General Settings", "LargeButtons", &O::Tb_LargeButtons, false),
+      B("Toolbars\\General Settings", "DropDownMenus", &O::Tb_DropDownMenus, true),
+      B("Toolbars\\General Settings", "ComboBoxHints", &O::Tb_ComboBoxHints, true),
+      B("Toolbars\\General Settings", "ShowHotKeys", &O::Tb_ShowHotKeys, true),
+      B("Toolbars\\General Settings", "DblCtrl", &O::Tb_DblCtrl, true),
+      B("Toolbars\\STANDARD", "Visible", &O::Tb_Visible0, true),
+      S("Toolbars\\STANDARD", "Commands", &O::Tb_Commands0),
+      S("Toolbars\\STANDARD", "AlternativeCommands", &O::Tb_AltCommands0),
+      B("Toolbars\\FORMATTING", "Visible", &O::Tb_Visible1, true),
+      S("Toolbars\\FORMATTING", "Commands", &O::Tb_Commands1),
+      S("Toolbars\\FORMATTING", "AlternativeCommands", &O::Tb_AltCommands1),
+      B("Toolbars\\EXTENDED", "Visible", &O::Tb_Visible2, true),
+      S("Toolbars\\EXTENDED", "Commands", &O::Tb_Commands2),
+      S("Toolbars\\EXTENDED", "AlternativeCommands", &O::Tb_AltCommands2),
+
       B("NewDocParams", "Maximize", &O::NewDoc_Maximize, true),
       I("NewDocParams", "ViewMode", &O::NewDoc_ViewMode, 0, 0, 1),
 

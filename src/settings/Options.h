@@ -118,6 +118,11 @@ struct TOptions {
   // Internal\Menus
   bool ShowHotKeys = false;
   TMemory MainMenu;
+  // Toolbars\General Settings, Toolbars\STANDARD, FORMATTING, EXTENDED
+  bool Tb_Available = false, Tb_LargeButtons = false, Tb_DropDownMenus = false, Tb_ComboBoxHints = false,
+       Tb_ShowHotKeys = false, Tb_DblCtrl = false;
+  bool Tb_Visible0 = false, Tb_Visible1 = false, Tb_Visible2 = false;
+  std::string Tb_Commands0, Tb_Commands1, Tb_Commands2, Tb_AltCommands0, Tb_AltCommands1, Tb_AltCommands2;
   // NewDocParams
   bool NewDoc_Maximize = false;
   int32_t NewDoc_ViewMode = 0;

@@ -38,6 +38,7 @@
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
+#include "shell/ToolbarManager.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
 
@@ -205,7 +206,9 @@ void TApplication::StartUp() {
     SessionEnd();
   });
   // The menu bar, the hot keys and the commands of the shell.
-  WireMainFormCommands(*new TCommandMenus(mainForm_), *mainForm_);
+  auto* menus = new TCommandMenus(mainForm_);
+  WireMainFormCommands(*menus, *mainForm_);
+  new TToolbarManager(*menus, *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.

@@ -72,6 +72,10 @@ TCommandMenus::TCommandMenus(QMainWindow* main) : QObject(main), main_(main), fi
   RebuildMainMenu();
 }
 
+void TCommandMenus::CommandExecuted(int32_t id) {
+  for (auto& hook : AfterCommand) hook(id);
+}
+
 TCommandMenus::~TCommandMenus() {
   qApp->removeEventFilter(filter_);
   if (CommandManager().Host() == this) CommandManager().SetHost(nullptr);

@@ -4,6 +4,7 @@
 // customization dialogs, and the application-wide hot key filter.
 #include <QObject>
 #include <functional>
+#include <vector>
 
 #include "commands/CommandHost.h"
 #include "commands/Menus.h"
@@ -32,6 +33,8 @@ class TCommandMenus : public QObject, public TCommandHost {
   // The window side installs what it knows.
   std::function<TDoc*()> ActiveDocumentHook;
   std::function<int()> DocumentCountHook;
+  // Run after every command (toolbars, status bar).
+  std::vector<std::function<void(int32_t)>> AfterCommand;
 
   // TCommandHost
   TDoc* ActiveDocument() override;
@@ -42,6 +45,7 @@ class TCommandMenus : public QObject, public TCommandHost {
   bool FullScreen() override;
   void SetFullScreen(bool on) override;
   bool CanPaste() override;
+  void CommandExecuted(int32_t id) override;
 
  private:
   void RegisterShellCommands();
