@@ -5,6 +5,7 @@
 #include "commands/CommandRules.h"
 #include "commands/FormatCommands.h"
 #include "editing/History.h"
+#include "editing/EditOptions.h"
 #include "editing/Perform.h"
 #include "model/Document.h"
 #include "model/ListGallery.h"
@@ -67,6 +68,12 @@ void RegisterBuiltInCommands(TCommandManager& m) {
   m.Register(3880, [doc] { HistoryOf(doc()).UndoAll(); });
   m.Register(3900, [doc] { HistoryOf(doc()).RedoAll(); });
   m.Register(3740, [doc] { SelectAll(doc()); });
+  {
+    TCommandExecutor overwrite;
+    overwrite.Execute = [] { EditOptions().Overwrite = !EditOptions().Overwrite; };
+    overwrite.State = [] { return EditOptions().Overwrite ? csChecked : csUnchecked; };
+    m.Register(3720, std::move(overwrite));
+  }
 
   RegisterFormatCommands(m);
 

@@ -38,6 +38,7 @@
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
+#include "shell/StatusBar.h"
 #include "shell/ToolbarManager.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
@@ -209,6 +210,7 @@ void TApplication::StartUp() {
   auto* menus = new TCommandMenus(mainForm_);
   WireMainFormCommands(*menus, *mainForm_);
   new TToolbarManager(*menus, *mainForm_);
+  new TStatusBar(*menus, *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
