@@ -56,5 +56,10 @@ printf '{\\rtf1 File {\\field{\\*\\fldinst FILENAME}{\\fldrslt }}.\\par}' >"$T/i
 case_ 0 "" --convert-to txt --outdir out3 in/fields.rtf
 grep -qx 'File fields.rtf.' "$T/out3/fields.txt" || { echo "FAIL: fields without a result: $(cat "$T/out3/fields.txt")" >&2; failures=$((failures + 1)); }
 
+# Page fields count the pages the conversion lays out.
+printf '{\\rtf1 P {\\field{\\*\\fldinst PAGE}{\\fldrslt }}/{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }}\\par\\page Q {\\field{\\*\\fldinst PAGE}{\\fldrslt }}\\par}' >"$T/in/pages.rtf"
+case_ 0 "" --convert-to txt --outdir out4 in/pages.rtf
+[[ "$(tr -d '\r' <"$T/out4/pages.txt")" == $'P 1/2\n\fQ 2'* ]] || { echo "FAIL: page fields: $(cat "$T/out4/pages.txt")" >&2; failures=$((failures + 1)); }
+
 [[ $failures -eq 0 ]] || exit 1
 echo "command line: all cases pass"
