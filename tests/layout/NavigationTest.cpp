@@ -66,7 +66,9 @@ TEST_F(LayoutTest, PointsFindTheirPositions) {
   TPage& page = *DocLayout(*doc).Pages[0];
   const auto& lines = LinesOf(*doc->Par(0));
   const TLine& second = *lines[1];
-  const int32_t left = second.ScreenStartX, mid = second.Top + 8;
+  // Page points count from the page's edge, lines from the margin.
+  ASSERT_GT(page.LeftMargin, 0);
+  const int32_t left = page.LeftMargin + second.ScreenStartX, mid = second.Top + 8;
   struct Case {
     int32_t X, Y;
     TPosition Out;

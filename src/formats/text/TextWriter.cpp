@@ -24,6 +24,7 @@ class TTextOut {
     Wide(wide_);
   }
   void Wide(std::u16string_view text) {
+    if (high_) FlushHigh();
     if (mode_ == TMode::Utf16) {
       for (char16_t c : text) f_.Word(c);
     } else if (mode_ == TMode::Utf8) {
@@ -61,7 +62,33 @@ class TTextOut {
       default: return;  // note marks and anything unknown write nothing
     }
   }
+  // A surrogate pair is two tags: UTF-8 needs both halves to encode one
+  // character, and ANSI writes one '?' for it.
   void Unicode(char16_t c) {
+    const bool low = c >= 0xDC00 && c <= 0xDFFF;
+    if (low && high_) {
+      const char16_t pair[2] = {high_, c};
+      high_ = 0;
+      if (mode_ == TMode::Ansi) return f_.Byte('?');
+      return Wide(std::u16string_view(pair, 2));
+    }
+    if (high_) FlushHigh();
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      high_ = c;
+      return;
+    }
+    if (mode_ == TMode::Ansi)
+      f_.Byte('?');
+    else
+      Char(c);
+  }
+  void Finish() {
+    if (high_) FlushHigh();
+  }
+  // A lone high surrogate at the end of the text.
+  void FlushHigh() {
+    const char16_t c = high_;
+    high_ = 0;
     if (mode_ == TMode::Ansi)
       f_.Byte('?');
     else
@@ -74,6 +101,7 @@ class TTextOut {
   bool flat_;
   std::u16string wide_;
   std::string utf8_;
+  char16_t high_ = 0;
 };
 
 // "*" for a bullet level, else the number text without what follows it.
@@ -150,4 +178,5 @@ void WriteText(TDoc& doc, const TDocSavingOptions& options, TWriteFrame& frame) 
     }
     WriteParagraph(out, p, from, to);
   }
+  out.Finish();
 }

@@ -87,3 +87,11 @@ TEST(TextWriter, FileHasNoFinalLineBreak) {
   back.LoadFromFile(path);
   EXPECT_EQ(back.View(), "one\ntwo");
 }
+
+// A character beyond the 16-bit range is two tags; UTF-8 needs them together.
+TEST(TextWriter, SurrogatePairs) {
+  auto doc = OpenBytes("a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(Save(*doc), "a\xF0\x9F\x98\x80" "b\n");
+  EXPECT_EQ(Save(*doc, true), "a?b\r\n");
+  EXPECT_EQ(Save(*doc, false, false, true).size(), 2u * 6);
+}

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Typing, the mouse and the clipboard as a user drives them, under Xvfb,
+# with xclip on the other side of the clipboard:
+#   gui_typing.sh KORVELIN
+set -u
+k=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_DATA_HOME=$work/.local/share \
+  XDG_RUNTIME_DIR=$work/run XDG_STATE_HOME=$work/state
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+fail=0
+check() {  # description, then a command that must succeed
+  local what=$1
+  shift
+  if ! "$@"; then
+    echo "FAILED: $what"
+    fail=1
+  fi
+}
+
+new_doc() { printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\par}' >"$work/$1"; }
+
+run() {  # document, then the xdotool steps as a function name
+  local doc=$1 steps=$2
+  xvfb-run -a -s '-screen 0 1280x900x24' bash -c "
+    cd '$work'
+    '$k' -dls -ssi '$work/$doc' & p=\$!
+    for i in \$(seq 50); do w=\$(xdotool search --name '^Korvelin' 2>/dev/null | head -1); [ -n \"\$w\" ] && break; sleep 0.2; done
+    sleep 1.5
+    xdotool windowfocus --sync \$w 2>/dev/null
+    $(declare -f "$steps")
+    $steps
+    xdotool key ctrl+s; sleep 1
+    kill \$p 2>/dev/null
+    wait \$p" >"$work/run.log" 2>&1
+}
+as_text() { "$k" -dls --convert-to txt --outdir "$work" "$work/$1" >/dev/null 2>&1 && cat "$work/${1%.rtf}.txt"; }
+
+# Typing, selecting with the keyboard and the mouse, copying to another program.
+copy_steps() {
+  xdotool type 'Hello world'; sleep 0.3
+  xdotool key shift+ctrl+Left ctrl+c; sleep 0.5
+  xclip -o -sel c >copied.txt
+  xclip -o -sel c -t TARGETS >targets.txt
+  xclip -o -sel c -t text/rtf >copied.rtf
+  # A double click on the first word selects it.
+  xdotool key ctrl+End
+  xdotool mousemove 170 185 click --repeat 2 --delay 80 1; sleep 0.5
+  xdotool key ctrl+c; sleep 0.5
+  xclip -o -sel c >clicked.txt
+  # Dragging from the start of the line to its end selects the line.
+  xdotool mousemove 157 185 mousedown 1 mousemove 200 186 mousemove 300 186 mouseup 1; sleep 0.3
+  xdotool key ctrl+c; sleep 0.5
+  xclip -o -sel c >dragged.txt
+  xdotool key End
+}
+new_doc copy.rtf
+run copy.rtf copy_steps
+check "copy gives the selected word" [ "$(cat "$work/copied.txt")" = world ]
+check "copy offers RTF and UTF-8 text" grep -qx 'text/plain;charset=utf-8' "$work/targets.txt"
+check "copy offers RTF" grep -qx 'text/rtf' "$work/targets.txt"
+check "the RTF is a document" grep -q '^{\\rtf1' "$work/copied.rtf"
+check "a double click selects a word" [ "$(cat "$work/clicked.txt")" = Hello ]
+check "a drag selects the line" [ "$(cat "$work/dragged.txt")" = 'Hello world' ]
+check "typed text is saved" [ "$(as_text copy.rtf)" = 'Hello world' ]
+
+# Pasting from another program: Unicode text, a picture, RTF, hostile text; undo.
+printf 'Grüße €😀' >"$work/unicode.txt"
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b boldword\\b0  end}' >"$work/bold.rtf"
+printf 'one\000two\014three' >"$work/hostile.txt"
+python3 - "$work/p.png" <<'PY'
+import struct, sys, zlib
+w, h = 40, 30
+raw = b''.join(b'\0' + b'\xff\0\0' * w for _ in range(h))
+def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                              + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+PY
+paste_steps() {
+  xclip -i -sel c unicode.txt; sleep 0.3
+  xdotool key ctrl+v; sleep 0.3
+  xdotool type ' mixed'; sleep 0.3
+  xdotool key ctrl+z Return; sleep 0.3
+  xclip -i -sel c -t image/png p.png; sleep 0.3
+  xdotool key ctrl+v Return; sleep 0.3
+  xdotool type 'shout'; xdotool key shift+ctrl+Left shift+F3 End Return; sleep 0.3
+  xclip -i -sel c -t text/rtf bold.rtf; sleep 0.3
+  xdotool key ctrl+v Return; sleep 0.3
+  xclip -i -sel c hostile.txt; sleep 0.3
+  xdotool key ctrl+v; sleep 0.3
+}
+new_doc paste.rtf
+run paste.rtf paste_steps
+text=$(as_text paste.rtf)
+check "pasted Unicode text is kept" grep -qx 'Grüße €😀' <<<"$text"
+check "a typed word is undone" [ "$(grep -c mixed <<<"$text")" = 0 ]
+check "Shift+F3 capitalises the word" grep -qx 'SHOUT' <<<"$text"
+check "a pasted PNG is a picture of its size" grep -q 'pngblip' "$work/paste.rtf"
+check "the picture keeps 40 pixels as 600 twips" grep -q 'picwgoal600' "$work/paste.rtf"
+check "pasted RTF keeps its bold" grep -q '\\b boldword' "$work/paste.rtf"
+check "pasted text ends at a NUL" grep -qx 'one' <<<"$text"
+check "no section break is pasted" [ "$(grep -o '\\sect\b' "$work/paste.rtf" | wc -l)" -le 1 ]
+[ $fail = 0 ] || tail -20 "$work/run.log"
+exit $fail
