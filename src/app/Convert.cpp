@@ -15,7 +15,7 @@
 #include "editing/FieldActions.h"
 #include "formats/Driver.h"
 #include "formats/FormatCodes.h"
-#include "layout/DocLayout.h"
+#include "layout/FieldsAtOpen.h"
 #include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "platform/QtImageDecoders.h"
@@ -63,17 +63,6 @@ class TFontsForLayout {
   std::unique_ptr<QObject> owner_;
 };
 
-// Fields whose file stored no result (PAGE, NUMPAGES, DATE, FILENAME...).
-std::vector<uint32_t> FieldsWithoutResult(const TDoc& doc) {
-  std::vector<uint32_t> fields;
-  for (const auto& r : doc.Ranges) {
-    if (!r || r->Kind != rkField || IsOutsideFieldType(r->FieldType)) continue;
-    TFieldSpan span;
-    if (FindFieldSpan(doc, r->Handle(), span) && span.Start == span.End) fields.push_back(r->Handle());
-  }
-  return fields;
-}
-
 bool Open(TDoc& doc, const std::filesystem::path& source) {
   TDocOpeningOptions open;
   open.FileName = source;
@@ -96,8 +85,7 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
       if (!Open(*doc, source)) return false;
     }
     doc->ViewMode = 0;
-    DocLayout(*doc).PaginateAll();
-    for (uint32_t field : FieldsWithoutResult(*doc)) UpdateFields(*doc, nullptr, field);
+    FillFieldsWithoutResult(*doc, true);
   }
   if (!commands.empty() && !ExecuteCommandList(*doc, commands)) return false;
   TDocSavingOptions save;
