@@ -18,6 +18,7 @@
 #include "layout/FieldsAtOpen.h"
 #include "model/FieldResults.h"
 #include "model/Fields.h"
+#include "painting/PrintDevice.h"
 #include "platform/QtImageDecoders.h"
 #include "shell/TextEngine.h"
 
@@ -27,14 +28,15 @@ struct TTarget {
   int Format;
   const char* Extension = nullptr;  // when not the format's name
   bool WebPage = false;
+  bool Pdf = false;  // printed, not saved
 };
 const TTarget kTargets[] = {{"rtf", fcRtf},  {"doc", fcDoc},         {"docx", fcDocx}, {"odt", fcOdt},
                             {"cod", fcCod},  {"wri", fcWri},         {"txt", fcTxt},
-                            {"html", fcRtf, "htm", true}};
+                            {"html", fcRtf, "htm", true}, {"pdf", fcRtf, nullptr, false, true}};
 
 const TTarget* FindTarget(const std::string& name) {
   for (const auto& t : kTargets)
-    if (name == t.Name && FormatHandlers(t.Format).Write) return &t;
+    if (name == t.Name && (t.Pdf || FormatHandlers(t.Format).Write)) return &t;
   return nullptr;
 }
 
@@ -73,6 +75,8 @@ bool Open(TDoc& doc, const std::filesystem::path& source) {
 
 bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
                 const std::string& commands, TFontsForLayout& fonts) {
+  // Printing lays the pages out with the real fonts from the start.
+  if (target.Pdf) fonts.Make();
   auto doc = std::make_unique<TDoc>(true);
   if (!Open(*doc, source)) return false;
   // Computed as the window would show them, on pages laid out for print.
@@ -88,6 +92,11 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
     FillFieldsWithoutResult(*doc, true);
   }
   if (!commands.empty() && !ExecuteCommandList(*doc, commands)) return false;
+  if (target.Pdf) {
+    doc->ViewMode = 0;
+    ExportPdf(*doc, outdir / (source.stem().string() + ".pdf"));
+    return true;
+  }
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
@@ -102,7 +111,7 @@ std::string ConvertFormatsHelp() {
   for (int code = 0; code < kFormatCount; ++code)
     if (FormatHandlers(code).Read) reads += std::string(" ") + kFormatInfo[code].Extension;
   for (const auto& t : kTargets)
-    if (FormatHandlers(t.Format).Write) writes += std::string(" ") + t.Name;
+    if (t.Pdf || FormatHandlers(t.Format).Write) writes += std::string(" ") + t.Name;
   return "FORMAT (written):" + writes + "\nFILE (read, detected from its content):" + reads + "\n";
 }
 

@@ -13,10 +13,12 @@ namespace {
 // Fields without a result, each with the start of its span.
 std::vector<std::pair<const TField*, TPosition>> Unfilled(const TDoc& doc) {
   std::vector<std::pair<const TField*, TPosition>> fields;
-  for (const auto& r : doc.Ranges) {
+  if (doc.Ranges.empty()) return fields;
+  // One walk over the document for all fields, not one per field.
+  for (const TFieldSpan& span : FieldSpans(doc)) {
+    const TField* r = FieldOf(span.Field);
     if (!r || r->Kind != rkField || IsOutsideFieldType(r->FieldType)) continue;
-    TFieldSpan span;
-    if (FindFieldSpan(doc, r->Handle(), span) && span.Start == span.End) fields.emplace_back(r.get(), span.Start);
+    if (span.Start == span.End) fields.emplace_back(r, span.Start);
   }
   return fields;
 }

@@ -32,6 +32,7 @@ case_ 0 "--convert-to FORMAT" --help
 case_ 0 "--statistics FILE" -h
 case_ 0 "-Print" --help
 case_ 0 "docx" --help
+case_ 0 "pdf" --help
 case_ 0 "Korvelin" --version
 case_ 2 "unknown option --no-such-option" --no-such-option
 case_ 2 "unknown option --no-such-option" --no-such-option in/good.rtf
