@@ -53,19 +53,15 @@ std::vector<int> ShownStatusPanels(int32_t mask) {
 }
 
 std::string MeasurementText(int64_t twips, int32_t unit) {
-  // Twips per unit: cm, inch, pica, point, mm.
-  static const int64_t kPerUnit[] = {567, 1440, 240, 20, 57};
-  static const char* const kSuffix[] = {" cm", "\"", " pi", " pt", " mm"};
+  // "Measurements": 0 cm, 1 inches, 2 points, 3 picas, 4 millimetres.
+  static const char* const kSuffix[] = {" cm", "\"", " pt", " pi", " mm"};
   unit = std::clamp(unit, 0, 4);
-  if (unit >= 3) {
-    int64_t per = unit == 3 ? 20 : 0;
-    // Millimetres from the exact ratio (1440 / 25.4), rounded.
-    int64_t whole = per ? (twips * 2 + per) / (2 * per) : (twips * 254 * 2 + 14400) / 28800;
-    return IntToStr(whole) + kSuffix[unit];
-  }
+  if (unit == 2) return IntToStr((twips * 2 + 20) / 40) + kSuffix[unit];
+  // Millimetres from the exact ratio (1440 / 25.4), rounded.
+  if (unit == 4) return IntToStr((twips * 254 * 2 + 14400) / 28800) + kSuffix[unit];
   // Hundredths, shortest decimal form.
-  int64_t per = kPerUnit[unit];
-  int64_t hundredths = unit == 0 ? (twips * 2540 * 2 + 14400) / 28800 : (twips * 100 * 2 + per) / (2 * per);
+  int64_t hundredths = unit == 0 ? (twips * 2540 * 2 + 14400) / 28800
+                                 : (twips * 100 * 2 + (unit == 1 ? 1440 : 240)) / (unit == 1 ? 2880 : 480);
   std::string text = IntToStr(hundredths / 100);
   int64_t frac = hundredths % 100;
   if (frac) text += "." + (frac % 10 ? Two(frac) : IntToStr(frac / 10));

@@ -27,7 +27,7 @@ struct TStatusFacts {
   bool Selected = false;
   int64_t AtTwips = 0;  // caret line from the top of its page
   int32_t Line = 1, Column = 1;
-  int32_t Measurements = 0;  // 0 cm, 1 inches, 2 picas, 3 points, 4 millimetres
+  int32_t Measurements = 0;  // 0 cm, 1 inches, 2 points, 3 picas, 4 millimetres
   bool Modified = false, Overwrite = false;
   std::string Language;
   int64_t CharsWithoutSpaces = 0, CharsWithSpaces = 0, Words = 0;

@@ -54,8 +54,8 @@ TEST(StatusPanels, MeasurementsAndWritingFigures) {
     int64_t twips;
     int unit;
     const char* text;
-  } cases[] = {{1440, 0, "2.54 cm"}, {1440, 1, "1\""},   {720, 1, "0.5\""}, {2880, 2, "12 pi"},
-               {1450, 1, "1.01\""},  {1440, 3, "72 pt"}, {1440, 4, "25 mm"}, {0, 0, "0 cm"}};
+  } cases[] = {{1440, 0, "2.54 cm"}, {1440, 1, "1\""},   {720, 1, "0.5\""}, {2880, 3, "12 pi"},
+               {1450, 1, "1.01\""},  {1440, 2, "72 pt"}, {1440, 4, "25 mm"}, {0, 0, "0 cm"}};
   for (const Case& c : cases) EXPECT_EQ(MeasurementText(c.twips, c.unit), c.text) << c.twips << " " << c.unit;
 
   EXPECT_EQ(WritingTimeText(3723000), "01:02:03");
