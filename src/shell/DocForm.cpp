@@ -1,4 +1,5 @@
 #include "shell/DocForm.h"
+#include "shell/RulerWidget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,8 +47,8 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : QMdiSubWindow(parent), TLayoutV
   setAttribute(Qt::WA_DeleteOnClose, false);
   body_ = new QWidget(this);
   canvas_ = new TDocCanvas(this, body_);
-  ruler_ = new QWidget(body_);
-  verRuler_ = new QWidget(body_);
+  ruler_ = new TRuler(*this, false, body_);
+  verRuler_ = new TRuler(*this, true, body_);
   for (QWidget* r : {ruler_, verRuler_}) {
     r->setAutoFillBackground(true);
     r->setBackgroundRole(QPalette::Button);

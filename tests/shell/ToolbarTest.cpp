@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QMouseEvent>
 
 #include "commands/CommandManager.h"
 #include "commands/CommandRules.h"
@@ -16,7 +17,9 @@
 #include "shell/CommandWiring.h"
 #include "shell/DocForm.h"
 #include "shell/MainForm.h"
+#include "shell/RulerWidget.h"
 #include "shell/ToolbarManager.h"
+#include "model/Tabs.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -141,4 +144,38 @@ TEST_F(ToolbarTest, EveryToolbarImageResolves) {
       for (int32_t id : DefaultToolbarCommands(i, alt))
         if (id != kToolbarSeparator && !IsComboCommand(id)) ids.push_back(id);
   for (int32_t id : ids) EXPECT_FALSE(CommandIcon(id).isNull()) << id;
+}
+
+TEST_F(ToolbarTest, RulerDragIsOneUndoStep) {
+  auto rulers = main_.ActiveForm()->findChildren<TRuler*>();
+  TRuler* ruler = nullptr;
+  for (TRuler* r : rulers)
+    if (!r->Vertical()) ruler = r;
+  ASSERT_NE(ruler, nullptr);
+  ruler->resize(800, 24);
+  ruler->RefreshState();
+  const TRulerState& s = ruler->State();
+  ASSERT_EQ(s.LeftIndent, 0);
+  ASSERT_TRUE(ruler->isVisible());
+  int from = ruler->ToPixel(s.Page.LeftMargin), to = ruler->ToPixel(s.Page.LeftMargin + 1440);
+  // Straight to the ruler: the window around it may not show all of it.
+  auto send = [ruler](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), ruler->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &e);
+  };
+  send(QEvent::MouseButtonPress, QPoint(from, 22), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint((from + to) / 2, 22), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(to, 22), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(to, 22), Qt::NoButton);
+  Select(0, 0);
+  EXPECT_NEAR(SelectionParFormat(*doc_).LeftIndent, 1440, 100);
+  ASSERT_TRUE(manager_.Execute(3840));
+  EXPECT_EQ(SelectionParFormat(*doc_).LeftIndent, 0);
+  // A click on the body adds a stop of the selector's kind.
+  QPoint body(ruler->ToPixel(s.Page.LeftMargin + 2880), 12);
+  send(QEvent::MouseButtonPress, body, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, body, Qt::NoButton);
+  ruler->RefreshState();
+  ASSERT_EQ(ruler->State().Tabs.size(), 1u);
+  EXPECT_NEAR(TabPos(ruler->State().Tabs[0]), 2880, 100);
 }

@@ -26,6 +26,23 @@ if ! grep -q '\\b Hello world' "$work/doc.rtf"; then
   fail=1
 fi
 
+# The ruler: a click on its body adds a tab stop, dragging the left indent marker indents.
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Hello world\\par}' > "$work/ruler.rtf"
+xvfb-run -a -s '-screen 0 1280x900x24' bash -c "
+  '$k' -dls -dss '$work/ruler.rtf' & p=\$!
+  for i in \$(seq 50); do w=\$(xdotool search --name '^Korvelin' 2>/dev/null | head -1); [ -n \"\$w\" ] && break; sleep 0.2; done
+  sleep 1.5
+  xdotool windowfocus --sync \$w 2>/dev/null
+  xdotool mousemove 300 145 click 1; sleep 0.5
+  xdotool mousemove 158 150 mousedown 1; sleep 0.2
+  xdotool mousemove 200 150; sleep 0.2; xdotool mousemove 250 150; sleep 0.2; xdotool mouseup 1; sleep 0.5
+  xdotool key ctrl+s; sleep 1
+  kill \$p; wait \$p" >/dev/null 2>&1
+if ! grep -q '\\li[1-9][0-9]*\\tx[1-9]' "$work/ruler.rtf"; then
+  echo "FAILED: ruler click and drag: $(tail -c 120 "$work/ruler.rtf")"
+  fail=1
+fi
+
 # A fresh start writes the toolbar groups; hostile lists are written back clean.
 ini=$work/k.ini
 xvfb-run -a "$k" -dls -ssi -sfn "$ini" -sd >/dev/null 2>&1
