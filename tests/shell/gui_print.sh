@@ -18,7 +18,7 @@ fail=0
 } >"$work/eight.rtf"
 
 xvfb-run -a -s '-screen 0 1280x900x24' bash -c "
-  '$k' -dls -ssi '$work/eight.rtf' & p=\$!
+  '$k' -dls -ssi -sfn '$work/k.ini' '$work/eight.rtf' & p=\$!
   for i in \$(seq 50); do w=\$(xdotool search --name '^Korvelin' 2>/dev/null | head -1); [ -n \"\$w\" ] && break; sleep 0.2; done
   sleep 2
   xdotool windowfocus --sync \$w
