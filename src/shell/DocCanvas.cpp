@@ -26,5 +26,5 @@ void TDocCanvas::mouseDoubleClickEvent(QMouseEvent* e) { form_->MouseDoubleClick
 void TDocCanvas::wheelEvent(QWheelEvent* e) { form_->Wheel(e); }
 void TDocCanvas::inputMethodEvent(QInputMethodEvent* e) { form_->InputMethod(e); }
 void TDocCanvas::contextMenuEvent(QContextMenuEvent* e) { form_->ContextMenu(e); }
-void TDocCanvas::focusInEvent(QFocusEvent*) { update(); }
-void TDocCanvas::focusOutEvent(QFocusEvent*) { update(); }
+void TDocCanvas::focusInEvent(QFocusEvent*) { form_->CaretFocusChanged(); }
+void TDocCanvas::focusOutEvent(QFocusEvent*) { form_->CaretFocusChanged(); }
