@@ -18,18 +18,25 @@ fail=0
 } >"$work/eight.rtf"
 
 xvfb-run -a -s '-screen 0 1280x900x24' bash -c "
+  waitwin() { for i in \$(seq 100); do xdotool search --name \"\$1\" >/dev/null 2>&1 && break; sleep 0.2; done; sleep 0.5; }
+  waitfile() { for i in \$(seq 100); do [ -s \"\$1\" ] && break; sleep 0.2; done; sleep 1; }
   '$k' -dls -ssi -sfn '$work/k.ini' '$work/eight.rtf' & p=\$!
   for i in \$(seq 50); do w=\$(xdotool search --name '^Korvelin' 2>/dev/null | head -1); [ -n \"\$w\" ] && break; sleep 0.2; done
   sleep 2
   xdotool windowfocus --sync \$w
-  xdotool key ctrl+p; sleep 2
+  xdotool key ctrl+p
+  waitwin '^Print\$'
   xdotool key alt+n End; sleep 0.3      # the printer: Print to File (PDF)
   xdotool key alt+h Down Down; sleep 0.3  # Pages per sheet: 4 pages
-  xdotool key Return; sleep 2           # OK, then the file name
-  xdotool key ctrl+a; xdotool type '$work/sheets.pdf'; xdotool key Return; sleep 4
+  xdotool key Return                    # OK, then the file name
+  waitwin '^Print to File\$'
+  xdotool key ctrl+a; xdotool type '$work/sheets.pdf'; xdotool key Return
+  waitfile '$work/sheets.pdf'
   xdotool windowfocus --sync \$w
-  xdotool key alt+f; sleep 0.5; xdotool key t; sleep 2
-  xdotool key ctrl+a; xdotool type '$work/pages.pdf'; xdotool key Return; sleep 4
+  xdotool key alt+f; sleep 1; xdotool key t
+  waitwin '^Export to PDF\$'
+  xdotool key ctrl+a; xdotool type '$work/pages.pdf'; xdotool key Return
+  waitfile '$work/pages.pdf'
   xdotool windowfocus --sync \$w
   xdotool key alt+f; sleep 0.5; xdotool key x; sleep 1
   for i in \$(seq 25); do kill -0 \$p 2>/dev/null || break; sleep 0.2; done
