@@ -26,7 +26,11 @@ def red(p): return p[0] > 150 and p[1] < 90 and p[2] < 90
 
 
 # Rows with dark ink inside the page (between x 120 and 620), grouped into lines.
-rows = [y for y in range(60, min(height, 700)) if any(dark(rgb(x, y)) for x in range(120, 620, 1))]
+# The scan starts inside the page's top margin (the first band of white rows), below
+# the toolbars and rulers.
+def white_row(y): return all(min(rgb(x, y)) >= 250 for x in range(120, 620, 4))
+start = next((y for y in range(60, min(height, 700) - 12) if all(white_row(y + i) for i in range(12))), 60)
+rows = [y for y in range(start, min(height, 700)) if any(dark(rgb(x, y)) for x in range(120, 620, 1))]
 lines = []
 for y in rows:
     if lines and y - lines[-1][1] <= 2:
