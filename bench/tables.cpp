@@ -1,6 +1,6 @@
 // Documents with huge tables, read from memory: an RTF with 70,000 fonts and
 // 70,000 colours, 50,000 list overrides or 100,000 bookmarks, and a DOCX with
-// 50,000 styles (based on one another in chains of 16). Each must read in time
+// 50,000 styles (each based on the one before: one chain 50,000 deep). Each must read in time
 // linear in the table.
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ const TMemory& DocxStyles() {
     std::string styles = "<?xml version=\"1.0\"?><w:styles " + ns + ">";
     for (int i = 0; i < 50000; ++i)
       styles += "<w:style w:type=\"paragraph\" w:styleId=\"S" + Number(i) + "\"><w:name w:val=\"Style " + Number(i) +
-                "\"/>" + (i ? "<w:basedOn w:val=\"S" + Number((i - 1) % 16) + "\"/>" : "") + "<w:pPr><w:ind w:left=\"" +
+                "\"/>" + (i ? "<w:basedOn w:val=\"S" + Number(i - 1) + "\"/>" : "") + "<w:pPr><w:ind w:left=\"" +
                 Number(i % 1000) + "\"/></w:pPr></w:style>";
     styles += "</w:styles>";
     const std::string document = "<?xml version=\"1.0\"?><w:document " + ns +

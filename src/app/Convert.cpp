@@ -18,6 +18,7 @@
 #include "layout/DocLayout.h"
 #include "model/FieldResults.h"
 #include "model/Fields.h"
+#include "painting/PrintDevice.h"
 #include "platform/QtImageDecoders.h"
 #include "shell/TextEngine.h"
 
@@ -27,14 +28,15 @@ struct TTarget {
   int Format;
   const char* Extension = nullptr;  // when not the format's name
   bool WebPage = false;
+  bool Pdf = false;  // printed, not saved
 };
 const TTarget kTargets[] = {{"rtf", fcRtf},  {"doc", fcDoc},         {"docx", fcDocx}, {"odt", fcOdt},
                             {"cod", fcCod},  {"wri", fcWri},         {"txt", fcTxt},
-                            {"html", fcRtf, "htm", true}};
+                            {"html", fcRtf, "htm", true}, {"pdf", fcRtf, nullptr, false, true}};
 
 const TTarget* FindTarget(const std::string& name) {
   for (const auto& t : kTargets)
-    if (name == t.Name && FormatHandlers(t.Format).Write) return &t;
+    if (name == t.Name && (t.Pdf || FormatHandlers(t.Format).Write)) return &t;
   return nullptr;
 }
 
@@ -66,10 +68,12 @@ class TFontsForLayout {
 // Fields whose file stored no result (PAGE, NUMPAGES, DATE, FILENAME...).
 std::vector<uint32_t> FieldsWithoutResult(const TDoc& doc) {
   std::vector<uint32_t> fields;
-  for (const auto& r : doc.Ranges) {
+  if (doc.Ranges.empty()) return fields;
+  // One walk over the document for all fields, not one per field.
+  for (const TFieldSpan& span : FieldSpans(doc)) {
+    const TField* r = FieldOf(span.Field);
     if (!r || r->Kind != rkField || IsOutsideFieldType(r->FieldType)) continue;
-    TFieldSpan span;
-    if (FindFieldSpan(doc, r->Handle(), span) && span.Start == span.End) fields.push_back(r->Handle());
+    if (span.Start == span.End) fields.push_back(span.Field);
   }
   return fields;
 }
@@ -84,6 +88,8 @@ bool Open(TDoc& doc, const std::filesystem::path& source) {
 
 bool ConvertOne(const std::filesystem::path& source, const TTarget& target, const std::filesystem::path& outdir,
                 const std::string& commands, TFontsForLayout& fonts) {
+  // Printing lays the pages out with the real fonts from the start.
+  if (target.Pdf) fonts.Make();
   auto doc = std::make_unique<TDoc>(true);
   if (!Open(*doc, source)) return false;
   // Computed as the window would show them, on pages laid out for print.
@@ -100,6 +106,11 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
     for (uint32_t field : FieldsWithoutResult(*doc)) UpdateFields(*doc, nullptr, field);
   }
   if (!commands.empty() && !ExecuteCommandList(*doc, commands)) return false;
+  if (target.Pdf) {
+    doc->ViewMode = 0;
+    ExportPdf(*doc, outdir / (source.stem().string() + ".pdf"));
+    return true;
+  }
   TDocSavingOptions save;
   save.Format = target.Format;
   save.Copy = true;
@@ -114,7 +125,7 @@ std::string ConvertFormatsHelp() {
   for (int code = 0; code < kFormatCount; ++code)
     if (FormatHandlers(code).Read) reads += std::string(" ") + kFormatInfo[code].Extension;
   for (const auto& t : kTargets)
-    if (FormatHandlers(t.Format).Write) writes += std::string(" ") + t.Name;
+    if (t.Pdf || FormatHandlers(t.Format).Write) writes += std::string(" ") + t.Name;
   return "FORMAT (written):" + writes + "\nFILE (read, detected from its content):" + reads + "\n";
 }
 

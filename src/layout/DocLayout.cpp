@@ -347,6 +347,25 @@ int32_t TDocLayout::PageOfParagraph(int32_t par) const {
   return -1;
 }
 
+int32_t TDocLayout::PageOfPosition(const TPosition& pos) const {
+  if (pos.Par < 0 || pos.Par >= Doc.ParCount()) return -1;
+  if (const TParLayout* pl = ParLayoutOf(*Doc.Par(pos.Par))) {
+    const TLine* shown = nullptr;
+    for (const auto& l : pl->Lines) {
+      if (!l->Page) continue;
+      if (l->FirstChar > pos.Char && shown) break;
+      shown = l.get();
+    }
+    if (shown) return shown->Page->Index;
+  }
+  return PageOfParagraph(pos.Par);
+}
+
+int32_t TDocLayout::SectionOfPage(int32_t page) const {
+  if (page < 0 || page >= PageCount()) return -1;
+  return Pages[size_t(page)]->Section;
+}
+
 int32_t TDocLayout::PageAtOffset(int64_t y, int32_t gap) const {
   int64_t top = 0;
   for (const auto& p : Pages) {

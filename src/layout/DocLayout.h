@@ -12,6 +12,7 @@
 
 #include "layout/Page.h"
 #include "model/Document.h"
+#include "model/Pagination.h"
 
 // View settings that change layout (the window and the options set them).
 struct TLayoutOptions {
@@ -38,7 +39,7 @@ struct TPageNumber {
   int32_t Format = 0;  // the section's PageNumberFormat
 };
 
-class TDocLayout : public TDocPart {
+class TDocLayout : public TPagination {
  public:
   explicit TDocLayout(TDoc& doc);
   ~TDocLayout() override;
@@ -53,7 +54,11 @@ class TDocLayout : public TDocPart {
   // Shows "Creating pages: %d" while a long pagination runs (the status bar).
   std::function<void(const std::string&)> Progress;
 
-  int32_t PageCount() const { return int32_t(Pages.size()); }
+  int32_t PageCount() const override { return int32_t(Pages.size()); }
+  // What fields and note numbers ask of the pages.
+  bool Complete() const override { return PaginatedToEnd; }
+  int32_t PageOfPosition(const TPosition& pos) const override;
+  int32_t SectionOfPage(int32_t page) const override;
   int32_t Resolution() const { return resolution_; }
   bool PrintLayout() const { return Doc.ViewMode == 0 || Doc.InPreview; }
 

@@ -128,6 +128,25 @@ void TStyleList::RepairLinks() {
     }
     for (int32_t p : path) state[size_t(p)] = 2;
   }
+  // Every resolution walks the whole base chain: a file's chain thousands
+  // deep would make resolving all styles quadratic. Cut it into pieces.
+  std::vector<int32_t> depth(size_t(Count()), 0);
+  for (int32_t i = 0; i < Count(); ++i) {
+    path.clear();
+    int32_t k = i;
+    while (k >= 0 && depth[size_t(k)] == 0) {
+      path.push_back(k);
+      k = Styles[size_t(k)]->BaseStyle;
+    }
+    int32_t d = k >= 0 ? depth[size_t(k)] : 0;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      if (++d > kMaxBaseDepth) {
+        Styles[size_t(*it)]->BaseStyle = -1;
+        d = 1;
+      }
+      depth[size_t(*it)] = d;
+    }
+  }
 }
 
 void TStyleList::Identify() {

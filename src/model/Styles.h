@@ -34,6 +34,9 @@ class TStyle {
   void Assign(const TStyle& other);
 };
 
+// Styles deeper in a based-on chain start a chain of their own.
+inline constexpr int32_t kMaxBaseDepth = 64;
+
 class TStyleList {
  public:
   // A list holding "Normal".
@@ -68,8 +71,8 @@ class TStyleList {
   int32_t BaseOf(int32_t i) const;
   // Style i's next style when it is a valid index, else -1.
   int32_t NextOf(int32_t i) const;
-  // Cuts base links that are out of range or close a cycle, and next links
-  // out of range.
+  // Cuts base links that are out of range, close a cycle or make a chain
+  // deeper than kMaxBaseDepth, and next links out of range.
   void RepairLinks();
   // Gives every style whose name is a built-in one that identifier and the
   // built-in spelling; others get -1 and their own name as second name.

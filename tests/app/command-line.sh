@@ -32,6 +32,7 @@ case_ 0 "--convert-to FORMAT" --help
 case_ 0 "--statistics FILE" -h
 case_ 0 "-Print" --help
 case_ 0 "docx" --help
+case_ 0 "pdf" --help
 case_ 0 "Korvelin" --version
 case_ 2 "unknown option --no-such-option" --no-such-option
 case_ 2 "unknown option --no-such-option" --no-such-option in/good.rtf
@@ -54,6 +55,11 @@ case_ 0 "" --convert-to=txt --outdir=out2 -- in/good.rtf
 printf '{\\rtf1 File {\\field{\\*\\fldinst FILENAME}{\\fldrslt }}.\\par}' >"$T/in/fields.rtf"
 case_ 0 "" --convert-to txt --outdir out3 in/fields.rtf
 grep -qx 'File fields.rtf.' "$T/out3/fields.txt" || { echo "FAIL: fields without a result: $(cat "$T/out3/fields.txt")" >&2; failures=$((failures + 1)); }
+
+# Page fields count the pages the conversion lays out.
+printf '{\\rtf1 P {\\field{\\*\\fldinst PAGE}{\\fldrslt }}/{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }}\\par\\page Q {\\field{\\*\\fldinst PAGE}{\\fldrslt }}\\par}' >"$T/in/pages.rtf"
+case_ 0 "" --convert-to txt --outdir out4 in/pages.rtf
+[[ "$(tr -d '\r' <"$T/out4/pages.txt")" == $'P 1/2\n\fQ 2'* ]] || { echo "FAIL: page fields: $(cat "$T/out4/pages.txt")" >&2; failures=$((failures + 1)); }
 
 [[ $failures -eq 0 ]] || exit 1
 echo "command line: all cases pass"

@@ -81,6 +81,18 @@ TEST(Styles, BrokenLinksAreCut) {
   EXPECT_EQ(l.Style(1)->NextStyle, -1);
 }
 
+TEST(Styles, DeepChainsAreCut) {
+  // Style i is based on style i - 1: one chain as deep as the list.
+  TStyleList l;
+  const int32_t n = 3 * kMaxBaseDepth;
+  for (int32_t i = 1; i <= n; ++i) l.Add(Style(("S" + std::to_string(i)).c_str(), i - 1));
+  l.RepairLinks();
+  for (int32_t i = 0; i <= n; ++i) ASSERT_LE(l.BaseChain(i).size(), size_t(kMaxBaseDepth)) << i;
+  // Shallow styles keep their whole chain.
+  EXPECT_EQ(l.BaseChain(kMaxBaseDepth - 1).size(), size_t(kMaxBaseDepth));
+  EXPECT_EQ(l.Style(kMaxBaseDepth - 1)->BaseStyle, kMaxBaseDepth - 2);
+}
+
 TEST(Styles, IdentifyBuiltInNames) {
   struct {
     const char* name;
