@@ -15,7 +15,7 @@
 #include "editing/FieldActions.h"
 #include "formats/Driver.h"
 #include "formats/FormatCodes.h"
-#include "layout/DocLayout.h"
+#include "layout/FieldsAtOpen.h"
 #include "model/FieldResults.h"
 #include "model/Fields.h"
 #include "painting/PrintDevice.h"
@@ -65,19 +65,6 @@ class TFontsForLayout {
   std::unique_ptr<QObject> owner_;
 };
 
-// Fields whose file stored no result (PAGE, NUMPAGES, DATE, FILENAME...).
-std::vector<uint32_t> FieldsWithoutResult(const TDoc& doc) {
-  std::vector<uint32_t> fields;
-  if (doc.Ranges.empty()) return fields;
-  // One walk over the document for all fields, not one per field.
-  for (const TFieldSpan& span : FieldSpans(doc)) {
-    const TField* r = FieldOf(span.Field);
-    if (!r || r->Kind != rkField || IsOutsideFieldType(r->FieldType)) continue;
-    if (span.Start == span.End) fields.push_back(span.Field);
-  }
-  return fields;
-}
-
 bool Open(TDoc& doc, const std::filesystem::path& source) {
   TDocOpeningOptions open;
   open.FileName = source;
@@ -102,8 +89,7 @@ bool ConvertOne(const std::filesystem::path& source, const TTarget& target, cons
       if (!Open(*doc, source)) return false;
     }
     doc->ViewMode = 0;
-    DocLayout(*doc).PaginateAll();
-    for (uint32_t field : FieldsWithoutResult(*doc)) UpdateFields(*doc, nullptr, field);
+    FillFieldsWithoutResult(*doc, true);
   }
   if (!commands.empty() && !ExecuteCommandList(*doc, commands)) return false;
   if (target.Pdf) {

@@ -80,6 +80,7 @@ class TPage {
   TPar* FirstPar = nullptr;          // first and last body paragraph with lines on it
   TPar* LastPar = nullptr;
   int32_t FirstParIndex = -1, LastParIndex = -1;  // their indexes when built
+  TPar* NextPar = nullptr;           // the paragraph after LastPar when built (text may flow onto the page)
   int32_t Number = 1;                // page number (the sections' restarts applied)
   int32_t NumberFormat = 0;
   int32_t Holes = 0;                 // list slots whose line went away

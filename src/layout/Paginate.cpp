@@ -502,6 +502,7 @@ void TPaginator::PlaceLine(TPage& page, TLine& line, int32_t column, int32_t top
     }
     page.LastPar = line.Par;
     page.LastParIndex = line.Par->Index;
+    page.NextPar = line.Par->Index + 1 < doc_.ParCount() ? doc_.Par(line.Par->Index + 1) : nullptr;
     bodyOnPage_ = true;
   } else if (story == stFootnotes) {
     page.FootnoteLines.push_back(&line);
@@ -1032,6 +1033,9 @@ bool Intact(const TDoc& doc, const TPage& p) {
   if (!p.FirstPar) return true;
   if (p.FirstParIndex < 0 || p.FirstParIndex >= doc.ParCount() || doc.Par(p.FirstParIndex) != p.FirstPar) return false;
   if (p.LastParIndex < 0 || p.LastParIndex >= doc.ParCount() || doc.Par(p.LastParIndex) != p.LastPar) return false;
+  // A paragraph put in or taken out right after the page's text may change where the page ends.
+  TPar* next = p.LastParIndex + 1 < doc.ParCount() ? doc.Par(p.LastParIndex + 1) : nullptr;
+  if (next != p.NextPar) return false;
   return p.FirstPar->Index == p.FirstParIndex && p.LastPar->Index == p.LastParIndex;
 }
 

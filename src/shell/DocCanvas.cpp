@@ -28,8 +28,8 @@ void TDocCanvas::mouseDoubleClickEvent(QMouseEvent* e) { form_->MouseDoubleClick
 void TDocCanvas::wheelEvent(QWheelEvent* e) { form_->Wheel(e); }
 void TDocCanvas::inputMethodEvent(QInputMethodEvent* e) { form_->InputMethod(e); }
 void TDocCanvas::contextMenuEvent(QContextMenuEvent* e) { form_->ContextMenu(e); }
-void TDocCanvas::focusInEvent(QFocusEvent*) { update(); }
-void TDocCanvas::focusOutEvent(QFocusEvent*) { update(); }
+void TDocCanvas::focusInEvent(QFocusEvent*) { form_->CaretFocusChanged(); }
+void TDocCanvas::focusOutEvent(QFocusEvent*) { form_->CaretFocusChanged(); }
 void TDocCanvas::dragEnterEvent(QDragEnterEvent* e) { form_->DragEntered(e); }
 void TDocCanvas::dragMoveEvent(QDragMoveEvent* e) { form_->DragMoved(e); }
 void TDocCanvas::dragLeaveEvent(QDragLeaveEvent*) { form_->DragLeft(); }

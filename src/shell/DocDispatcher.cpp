@@ -16,6 +16,7 @@
 #include "editing/PictureActions.h"
 #include "formats/Driver.h"
 #include "formats/Templates.h"
+#include "layout/FieldsAtOpen.h"
 #include "model/Document.h"
 #include "platform/FileDialogs.h"
 #include "settings/OptionsHolder.h"
@@ -179,6 +180,7 @@ std::unique_ptr<TDoc> TDocDispatcher::MakeDoc() {
 
 void TDocDispatcher::Register(std::unique_ptr<TDoc> doc, bool show) {
   TDoc* d = doc.get();
+  FillFieldsWithoutResult(*d);
   docs_.push_back(std::move(doc));
   order_.push_back(d);
   ++openedCount_;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -82,6 +83,9 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : QMdiSubWindow(parent), TLayoutV
   connect(verBar_, &TScrollBar95::DragCancelled, this, [this] {
     if (hint_) hint_->hide();
   });
+
+  blink_ = new QTimer(this);
+  connect(blink_, &QTimer::timeout, this, &TDocForm::BlinkCaret);
 
   SetDocView(doc_, this);
   setWindowTitle(Caption());
@@ -468,15 +472,41 @@ QRect TDocForm::CaretRect() {
   TDocLayout& l = DocLayout(doc_);
   TLinePlace place = l.EnsurePosition(doc_.Caret);
   if (!place.Line || !place.Page) return {};
-  int32_t index = place.Page->Index;
-  QRect page = PageRect(index);
+  QRect page = PageRect(place.Page->Index);
   if (page.isNull()) return {};
+  // Where painting puts the glyphs, so the caret meets their edges at any zoom.
+  painter_->Settings.Zoom = doc_.Zoom;
   TLine& line = *place.Line;
-  FitLine(line, doc_.Zoom, doc_.Zoom, &l);
-  int32_t x = CharacterX(line, std::clamp(doc_.Caret.Char - line.FirstChar, 0, line.CharCount), doc_.Zoom, &l);
-  int top = page.top() + Scale(line.Top, doc_.Zoom);
-  int height = std::max(1, Scale(line.Height, doc_.Zoom));
-  return QRect(page.left() + Scale(x, doc_.Zoom), top, 2, height);
+  const int32_t i = std::clamp(doc_.Caret.Char - line.FirstChar, 0, line.CharCount);
+  const int x = page.left() + painter_->CharX(line, i);
+  const int base = page.top() + painter_->LineBaseline(line);
+  const int up = std::max(1, painter_->Scale(line.Ascent)), down = painter_->Scale(line.Descent);
+  return QRect(x, base - up, 2, up + down);
+}
+
+void TDocForm::RestartCaretBlink() {
+  caretVisible_ = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0 && canvas_->hasFocus())
+    blink_->start(flash / 2);
+  else
+    blink_->stop();
+}
+
+void TDocForm::BlinkCaret() {
+  if (!canvas_->hasFocus()) {
+    blink_->stop();
+    caretVisible_ = true;
+    return;
+  }
+  caretVisible_ = !caretVisible_;
+  const QRect r = CaretRect();
+  if (!r.isNull()) canvas_->update(r.translated(int(-origin_.X), int(-origin_.Y)).adjusted(-1, -1, 1, 1));
+}
+
+void TDocForm::CaretFocusChanged() {
+  RestartCaretBlink();
+  canvas_->update();
 }
 
 void TDocForm::KeepCaretInView(int mode) {
@@ -525,27 +555,70 @@ void TDocForm::ThumbHint(int position) {
 
 // --- browsing ---
 
+void TDocForm::PageStep(int direction, bool extend) {
+  const TCompoundFragment before = doc_.Selection;
+  if (!extend && !doc_.Selection.IsCaret()) {
+    doc_.Caret = direction < 0 ? doc_.Selection.First().Start : doc_.Selection.Last().End;
+    doc_.Selection.Set(TRange(doc_.Caret));
+  }
+  if ((zoomKind_ == zkWholePage || zoomKind_ == zkTwoPages) && DocLayout(doc_).PrintLayout()) {
+    for (int i = zoomKind_ == zkTwoPages ? 2 : 1; i > 0; --i) BrowsePage(direction > 0);
+    return;
+  }
+  const QRect caret = CaretRect();
+  const int64_t startY = origin_.Y;
+  ScrollTo(origin_.X, origin_.Y + int64_t(direction) * std::max(1, canvas_->height() * 9 / 10));
+  TPosition to = doc_.Caret;
+  bool found = false;
+  if (origin_.Y != startY && !caret.isNull()) {
+    // The caret keeps its place in the window.
+    const QPoint at(std::clamp(int(caret.left() - origin_.X), 0, std::max(0, canvas_->width() - 1)),
+                    std::clamp(int(caret.center().y() - startY), 0, std::max(0, canvas_->height() - 1)));
+    found = PositionAt(at, to);
+  }
+  if (!found) {
+    // At the top or bottom: the first or last line.
+    TCaretNav nav = nav_;
+    TPosition at = doc_.Caret;
+    for (int guard = 0; guard < 100000; ++guard) {
+      TPosition next = CaretTarget(doc_, at, direction < 0 ? cmUp : cmDown, nav);
+      if (next == at) break;
+      at = next;
+    }
+    to = at;
+  }
+  const TRange whole(doc_.Selection.First().Start, doc_.Selection.Last().End);
+  const TPosition anchor = doc_.Caret == whole.Start ? whole.End : whole.Start;
+  doc_.Caret = to;
+  doc_.Selection.Set(!extend ? TRange(to) : anchor < to ? TRange(anchor, to) : TRange(to, anchor));
+  AfterCaretMove(before);
+}
+
+void TDocForm::BrowsePage(bool next) {
+  TDocLayout& l = DocLayout(doc_);
+  int32_t current = PageAtCanvasY(origin_.Y + 10);
+  int32_t target = std::clamp(current + (next ? 1 : -1), 0, std::max(0, l.PageCount() - 1));
+  if (target < l.PageCount() && l.Pages[size_t(target)]->Lines.empty())
+    target = std::clamp(target + (next ? 1 : -1), 0, l.PageCount() - 1);
+  QRect r = PageRect(target);
+  ScrollTo(origin_.X, r.top() - 10);
+  if (doc_.HeaderFooterEditing < 0 && target < l.PageCount() && !l.Pages[size_t(target)]->Lines.empty()) {
+    TLine* first = l.Pages[size_t(target)]->Lines.front();
+    if (first && first->Par) {
+      TPosition p;
+      p.Par = first->Par->Index;
+      p.Char = first->FirstChar;
+      doc_.Caret = p;
+      doc_.Selection.Set(TRange{p, p});
+      PlaceCaret(p);
+    }
+  }
+}
+
 void TDocForm::Browse(bool next) {
   int kind = Opts().NavObjType + 4230;
   if (kind == 4234 && DocLayout(doc_).PrintLayout()) {  // Page
-    TDocLayout& l = DocLayout(doc_);
-    int32_t current = PageAtCanvasY(origin_.Y + 10);
-    int32_t target = std::clamp(current + (next ? 1 : -1), 0, std::max(0, l.PageCount() - 1));
-    if (target < l.PageCount() && l.Pages[size_t(target)]->Lines.empty())
-      target = std::clamp(target + (next ? 1 : -1), 0, l.PageCount() - 1);
-    QRect r = PageRect(target);
-    ScrollTo(origin_.X, r.top() - 10);
-    if (doc_.HeaderFooterEditing < 0 && !l.Pages[size_t(target)]->Lines.empty()) {
-      TLine* first = l.Pages[size_t(target)]->Lines.front();
-      if (first && first->Par) {
-        TPosition p;
-        p.Par = first->Par->Index;
-        p.Char = first->FirstChar;
-        doc_.Caret = p;
-        doc_.Selection.Set(TRange{p, p});
-        canvas_->update();
-      }
-    }
+    BrowsePage(next);
     return;
   }
   KeepCaretInView(0);
@@ -603,7 +676,10 @@ TViewSnapshot TDocForm::Snapshot() {
   return s;
 }
 
-void TDocForm::PlaceCaret(const TPosition&) { canvas_->update(); }
+void TDocForm::PlaceCaret(const TPosition&) {
+  RestartCaretBlink();
+  canvas_->update();
+}
 
 void TDocForm::Paginate(int32_t fromPage, int32_t toPage) {
   TLayoutView::Paginate(fromPage, toPage);

@@ -54,6 +54,7 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void KeepCaretInView(int mode);
   // Browsing (4225, 4226) by the kind in NavObjType.
   void Browse(bool next);
+  void BrowsePage(bool next);
   // The arranged pages (after pagination as far as the view needs).
   const TArrangement& Arrangement();
   int32_t PageAtCanvasY(int64_t y);
@@ -85,6 +86,8 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
 
   // Painting of the text area (its paintEvent).
   void PaintTextArea(class QPainter& painter, const QRect& update);
+  // The text area gained or lost the keyboard: the caret shows and blinks only with it.
+  void CaretFocusChanged();
 
   // TDocWindow.
   void DocumentDestroyed() override;
@@ -122,7 +125,12 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void UpdateScrollBars();
   void ApplyZoom(int32_t zoom);
   void ThumbHint(int position);
+  // The caret in canvas pixels, at the painter's character positions.
   QRect CaretRect();
+  void RestartCaretBlink();
+  void BlinkCaret();
+  // Page Up and Page Down: a screen's worth, the caret kept at its place in the window.
+  void PageStep(int direction, bool extend);
   int32_t VisiblePages(int32_t& last);
   // Input (DocFormInput.cpp).
   void AfterCaretMove(const TCompoundFragment& before);
@@ -179,4 +187,5 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   QToolButton* navObjBtn_;
   QToolButton* navNextBtn_;
   QLabel* hint_ = nullptr;
+  class QTimer* blink_ = nullptr;
 };

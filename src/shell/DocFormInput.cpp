@@ -88,8 +88,13 @@ void TDocForm::KeyPressed(QKeyEvent* event) {
   }
   nav_.GoalX = -1;
   switch (event->key()) {
-    case Qt::Key_PageDown: ScrollPages(1); return;
-    case Qt::Key_PageUp: ScrollPages(-1); return;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+      if (ctrl)
+        Browse(event->key() == Qt::Key_PageDown);
+      else
+        PageStep(event->key() == Qt::Key_PageDown ? 1 : -1, shift);
+      return;
     case Qt::Key_Backspace: DeleteBackward(doc_); return;
     case Qt::Key_Delete: DeleteForward(doc_); return;
     case Qt::Key_Return:

@@ -59,15 +59,6 @@ void TDocForm::PaintTextArea(QPainter& p, const QRect& update) {
 
   // The caret: a thin line on the caret's line, while the text area has focus.
   if (!caretVisible_ || !canvas_->hasFocus() || !doc_.Selection.IsCaret()) return;
-  TLinePlace place = l.EnsurePosition(doc_.Caret);
-  if (!place.Line || !place.Page) return;
-  QRect page = PageRect(place.Page->Index);
-  if (page.isNull()) return;
-  TLine& line = *place.Line;
-  int32_t i = std::clamp(doc_.Caret.Char - line.FirstChar, 0, line.CharCount);
-  int x = page.left() + off.x() + painter_->CharX(line, i);
-  int base = page.top() + off.y() + painter_->LineBaseline(line);
-  int up = std::max(1, painter_->Scale(line.Ascent)), down = painter_->Scale(line.Descent);
-  p.fillRect(QRect(x, base - up, 2, up + down),
-             QColor::fromRgb(ToQColorRgb(s.Colors.Text)));
+  const QRect caret = CaretRect();
+  if (!caret.isNull()) p.fillRect(caret.translated(off), QColor::fromRgb(ToQColorRgb(s.Colors.Text)));
 }

@@ -6,6 +6,8 @@
 #include "layout/LayoutFixture.h"
 #include "layout/LayoutView.h"
 #include "layout/LineBuilder.h"
+#include "editing/PostActions.h"
+#include "editing/Typing.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -156,4 +158,24 @@ TEST_F(LayoutTest, ViewForPostActions) {
   EXPECT_TRUE(l.PaginatedToEnd);
   EXPECT_EQ(l.FirstGapPage(), -1);
   EXPECT_EQ(LinesOf(*doc->Par(60))[0]->Page->Index, page);
+}
+
+// Typing through the editing layer with a view: a new paragraph has its line
+// at once, however the pages were built before.
+TEST_F(LayoutTest, NewParagraphHasALineAfterTyping) {
+  auto doc = MakeDoc({"first line"});
+  TLayoutView view(*doc);
+  SetDocView(*doc, &view);
+  TDocLayout& l = DocLayout(*doc);
+  l.PaginateAll();
+  doc->Caret = TPosition(0, 10);
+  doc->Selection.Set(TRange(doc->Caret));
+  TypeText(*doc, u"\r");
+  TypeText(*doc, u"s");
+  TypeText(*doc, u"econd");
+  ASSERT_EQ(doc->Caret, TPosition(1, 6));
+  TLinePlace p = l.EnsurePosition(doc->Caret);
+  ASSERT_NE(p.Line, nullptr);
+  EXPECT_NE(p.Page, nullptr);
+  SetDocView(*doc, nullptr);
 }

@@ -10,6 +10,8 @@
 #include "editing/Perform.h"
 #include "formats/FormatCodes.h"
 #include "model/Document.h"
+#include "model/FieldResults.h"
+#include "model/Fields.h"
 #include "platform/FileDialogs.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
@@ -257,4 +259,19 @@ TEST_F(DocDispatcherTest, SessionList) {
   EXPECT_EQ(o.DocsToReload, a.string());
   o.DocsToReload.clear();
   o.ReloadDocs = false;
+}
+
+TEST_F(DocDispatcherTest, FieldsWithoutResultAreComputedOnOpening) {
+  fs::path a = Rtf("fields.rtf",
+                   "P {\\field{\\*\\fldinst PAGE}{\\fldrslt }}/{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt }}"
+                   "\\par\\page Q {\\field{\\*\\fldinst PAGE}{\\fldrslt }}");
+  TDoc* doc = d_.OpenDoc(a);
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::u16string> results;
+  for (const auto& r : doc->Ranges) {
+    TFieldSpan span;
+    if (r && r->Kind == rkField && FindFieldSpan(*doc, r->Handle(), span)) results.push_back(SpanText(*doc, span));
+  }
+  EXPECT_EQ(results, (std::vector<std::u16string>{u"1", u"2", u"2"}));
+  EXPECT_FALSE(doc->Modified());
 }

@@ -12,6 +12,7 @@
 #include "base/Utf8.h"
 #include "editing/History.h"
 #include "editing/Perform.h"
+#include "layout/DocLayout.h"
 #include "model/Document.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocForm.h"
@@ -195,4 +196,105 @@ TEST_F(DocFormTest, KeysAndClicksEditTheDocument) {
   QTest::mouseClick(text, Qt::LeftButton, Qt::ShiftModifier, QPoint(page.left() + 2 - origin.x(), y));
   EXPECT_EQ(doc->Caret, TPosition(0, 0));
   EXPECT_EQ(doc->Selection.First().End, TPosition(0, 10));
+}
+
+TEST_F(DocFormTest, CaretKeysWorkAfterEdits) {
+  TDoc* doc = d_.NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  QTest::keyClicks(text, "first line");
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "second");
+  ASSERT_EQ(doc->Caret, TPosition(1, 6));
+  TLinePlace place = DocLayout(*doc).EnsurePosition(doc->Caret);
+  ASSERT_NE(place.Line, nullptr);
+  EXPECT_NE(place.Page, nullptr);
+  QTest::keyClick(text, Qt::Key_Up);
+  EXPECT_EQ(doc->Caret.Par, 0);
+  QTest::keyClick(text, Qt::Key_Down);
+  EXPECT_EQ(doc->Caret.Par, 1);
+}
+
+TEST_F(DocFormTest, PageKeysMoveTheCaretByAScreen) {
+  TDoc* doc = d_.NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 500);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  for (int i = 0; i < 120; ++i) {
+    QTest::keyClicks(text, "line " + QString::number(i));
+    QTest::keyClick(text, Qt::Key_Return);
+  }
+  QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(doc->Caret, TPosition(0, 0));
+  const int64_t top = form->Origin().Y;
+  QTest::keyClick(text, Qt::Key_PageDown);
+  const int32_t after = doc->Caret.Par;
+  EXPECT_GT(form->Origin().Y, top);
+  EXPECT_GT(after, 5);  // a screen of short lines further down
+  QTest::keyClick(text, Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_GT(doc->Caret.Par, after);
+  EXPECT_EQ(doc->Selection.First().Start.Par, after);  // Shift extends from where it was
+  const int32_t end = doc->Caret.Par;
+  QTest::keyClick(text, Qt::Key_PageUp);
+  EXPECT_LT(doc->Caret.Par, end);
+  QTest::keyClick(text, Qt::Key_PageUp);
+  EXPECT_EQ(doc->Caret.Par, 0);  // at the top: the first line
+  EXPECT_TRUE(doc->Selection.IsCaret());
+}
+
+TEST_F(DocFormTest, CaretStandsBetweenGlyphs) {
+  QApplication::setCursorFlashTime(0);  // no blinking while the text area is grabbed
+  TDoc* doc = d_.NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 500);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  QTest::keyClicks(text, "IIII");
+  for (int zoom : {100, 170, 300}) {
+    SCOPED_TRACE(zoom);
+    form->SetZoom(zoom);
+    QTest::keyClick(text, Qt::Key_Home);
+    QTest::keyClick(text, Qt::Key_Right);
+    QTest::keyClick(text, Qt::Key_Right);
+    QApplication::processEvents();
+    text->setFocus();
+    ASSERT_TRUE(text->hasFocus() || QApplication::focusWidget() == text);
+    const QImage with = text->grab().toImage();
+    text->clearFocus();
+    const QImage without = text->grab().toImage();
+    text->setFocus();
+    ASSERT_EQ(with.size(), without.size());
+    // The caret: the columns where the two pictures differ.
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (with.pixel(x, y) != without.pixel(x, y)) {
+          if (left < 0 || x < left) left = x;
+          right = std::max(right, x);
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(left, 0) << "no caret drawn";
+    // Stems of the glyphs at the caret's middle (serifs touch, waves run below): two left
+    // of it, two right, none under it.
+    int runsLeft = 0, runsRight = 0;
+    bool inRun = false;
+    const int from = top + (bottom - top) * 2 / 5, to = top + (bottom - top) * 3 / 5;
+    const QRect page = form->PageRect(0).translated(int(-form->Origin().X), int(-form->Origin().Y));
+    for (int x = std::max(0, page.left() + 2); x < std::min(without.width(), page.right() - 2); ++x) {
+      bool ink = false;
+      for (int y = from; y <= to && !ink; ++y) ink = qGray(without.pixel(x, y)) < 128;
+      if (ink && !inRun) (x < left ? runsLeft : runsRight)++;
+      if (ink && x >= left && x <= right) ADD_FAILURE() << "caret over ink at " << x;
+      inRun = ink;
+    }
+    EXPECT_EQ(runsLeft, 2);
+    EXPECT_EQ(runsRight, 2);
+  }
 }
