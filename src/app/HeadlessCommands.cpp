@@ -1,7 +1,9 @@
 // The table of headless commands. A new command is one row here and its
 // handler in a file of its own (see DEVELOPERS.md).
 #include "app/CommandsCommand.h"
+#include "app/CalculateCommand.h"
 #include "app/Convert.h"
+#include "app/FindCommand.h"
 #include "app/Headless.h"
 #include "app/ProofingCommands.h"
 #include "app/RenderPageCommand.h"
@@ -44,6 +46,14 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
       {"--type-into", {"OUT", "TEXT"}, {{"--language", "N"}}, nullptr, 0,
        "Types TEXT key by key into a new document and saves it as OUT.",
        [](const THeadlessArgs& a) { return RunTypeInto(a.Argc, a.Argv, a.All); }},
+      {"--calculate", {}, {}, "FILE", 1,
+       "Prints the result of the calculator over the main text of each FILE (each paragraph evaluated, the "
+       "results added), or the error.",
+       RunCalculate},
+      {"--find", {"TEXT"}, {{"--replace", "WITH"}, {"--whole-words", nullptr}, {"--match-case", nullptr}, {"--main-text", nullptr}}, "FILE", 1,
+       "Prints the number of matches of TEXT (caret codes allowed) in each FILE, or with --replace the number "
+       "of replacements Replace All makes (the file is not changed); --main-text counts in the main text only.",
+       RunFind},
       {"--hot-keys", {}, {}, nullptr, 0,
        "Lists the assigned hot keys and their commands (of the settings the switches choose).", RunHotKeys},
       {"--menu", {}, {}, "NAME", 0, "Prints a menu as built: the main menu of the settings, or the built-in NAME.",

@@ -230,6 +230,12 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
       if (!EditHooks().AutoCorrect) NotAvailable(action, args);
       EditHooks().AutoCorrect(doc, args);
       return;
+    case acSteps: {
+      TActionSteps* steps = Need<TActionSteps*>(args, action, 0);
+      if (!steps) BadArgument(action, 0);
+      steps->Run(doc);
+      return;
+    }
     case acReplaceRange: {
       const TRange r = Need<TRange>(args, action, 0);
       ReplaceRange(doc, r.Start, r.End, TakeFragment(args, action, 1), uint32_t(IntOr(args, 2, 0)));
@@ -422,9 +428,10 @@ int ActionOperationKind(int action, const TActionArgs& args) {
       okFormatHyperlinks, okFormatHyperlinks, okTableOfContents, okRemoveFields, okInsertField,
       okUpdateFields, okRemoveFields, okChangeSectionBreak, okSameAsPrevious, okFormatSections,
       okInsertSymbol, okPageNumbers, okEnvelope, okHyphenation, okUpdateFields, okLists, okLists, okLists,
-      okLists, okLists, okFormatPicture, okLists, okLists, okNotes, okNotes};
+      okLists, okLists, okFormatPicture, okLists, okLists, okNotes, okNotes, okOperation};
   if (action < 0 || action >= kActionCount) return okOperation;
   switch (action) {
+    case acSteps: return IntOr(args, 1, okOperation);
     case acResetToStyle: return IntOr(args, 0, 0) ? okFormatParagraph : okFontFormat;
     case acStepIndent: return IntOr(args, 0, 0) >= 6 ? okLists : okFormatParagraph;
     case acConvertCase: {

@@ -23,8 +23,8 @@ enum TAction : int {
   acRemoveFields2 = 41, acChangeSectionBreak = 42, acSameAsPrevious = 43, acFormatSections2 = 44,
   acInsertSymbol = 45, acPageNumbers = 46, acEnvelope = 47, acHyphenation = 48, acUpdateFields2 = 49,
   acLists = 50, acRemoveLists = 51, acDeleteList = 52, acNewList = 53, acNumbersToText = 54, acReduceColors = 55,
-  acGrowListNumbers = 56, acChangeList = 57, acNotes = 58, acNotes2 = 59,
-  kActionCount = 60
+  acGrowListNumbers = 56, acChangeList = 57, acNotes = 58, acNotes2 = 59, acSteps = 60,
+  kActionCount = 61
 };
 
 class TStyleList;
@@ -37,12 +37,20 @@ struct TPageNumberOptions;
 struct THyperlinkCode;
 struct TTocOptions;
 
+// The steps of an action its caller composes (find and replace): run inside
+// the operation, they make their changes through the editing primitives.
+class TActionSteps {
+ public:
+  virtual ~TActionSteps() = default;
+  virtual void Run(TDoc& doc) = 0;
+};
+
 // One argument of an action.
 using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, const TCharFormat*, const TParFormat*,
                                 TFragment*, std::string_view, std::u16string_view, TStyleList*,
                                 const TFormatStyleListInfo*, const TPageBlock*, const TSectionSettings*,
                                 const TNoteSettings*, const TPageNumberOptions*, const THyperlinkCode*,
-                                const TTocOptions*, const TAutoList*>;
+                                const TTocOptions*, const TAutoList*, TActionSteps*>;
 
 // Up to five arguments; their meaning depends on the action (texts are UTF-8):
 //   0  page settings        block (TPageBlock*, kUndefined values not given), [range: its sections]
@@ -97,6 +105,7 @@ using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, cons
 //   58 insert note          1 endnote / 0 footnote, [custom mark]
 //   59 notes                mode (see ConvertNotesAction); or footnote settings (TNoteSettings*, null: as
 //                           they are), endnote settings, [1: every section]
+//   60 steps                steps (TActionSteps*), the operation's name (a kind)
 struct TActionArgs {
   std::array<TActionArg, 5> Items;
   int Count = 0;

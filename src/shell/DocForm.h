@@ -55,6 +55,8 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   // Browsing (4225, 4226) by the kind in NavObjType.
   void Browse(bool next);
   void BrowsePage(bool next);
+  // 4227: the kinds to browse by, in a menu at the browse button.
+  void ChooseBrowseObject();
   // The arranged pages (after pagination as far as the view needs).
   const TArrangement& Arrangement();
   int32_t PageAtCanvasY(int64_t y);

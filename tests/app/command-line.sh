@@ -61,5 +61,20 @@ printf '{\\rtf1 P {\\field{\\*\\fldinst PAGE}{\\fldrslt }}/{\\field{\\*\\fldinst
 case_ 0 "" --convert-to txt --outdir out4 in/pages.rtf
 [[ "$(tr -d '\r' <"$T/out4/pages.txt")" == $'P 1/2\n\fQ 2'* ]] || { echo "FAIL: page fields: $(cat "$T/out4/pages.txt")" >&2; failures=$((failures + 1)); }
 
+# The calculator over the main text, and its error with a non-zero status.
+printf '{\\rtf1 2*-3 + (1+2)(3+4)\\par}' >"$T/in/calc.rtf"
+printf '{\\rtf1 $12.50 + $7.50\\par 1\\par}' >"$T/in/money.rtf"
+printf '{\\rtf1 1/0\\par}' >"$T/in/zero.rtf"
+case_ 0 "15" --calculate in/calc.rtf
+case_ 0 '$21.00' --calculate in/money.rtf
+case_ 1 "Calculation error: division by zero." --calculate in/zero.rtf
+case_ 2 "--calculate: missing FILE" --calculate
+# Find and Replace All through the engine.
+printf '{\\rtf1 The theme of the day\\par the end\\par}' >"$T/in/find.rtf"
+case_ 0 "find.rtf: 3" --find the --whole-words in/find.rtf
+case_ 0 "find.rtf: 4" --find the in/find.rtf
+case_ 0 "find.rtf: 1" --find The --match-case --whole-words in/find.rtf
+case_ 0 "find.rtf: 3" --find the --whole-words --replace THE in/find.rtf
+
 [[ $failures -eq 0 ]] || exit 1
 echo "command line: all cases pass"
