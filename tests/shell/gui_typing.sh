@@ -47,11 +47,11 @@ copy_steps() {
   xclip -o -sel c -t text/rtf >copied.rtf
   # A double click on the first word selects it.
   xdotool key ctrl+End
-  xdotool mousemove 170 185 click --repeat 2 --delay 80 1; sleep 0.5
+  xdotool mousemove 170 275 click --repeat 2 --delay 80 1; sleep 0.5
   xdotool key ctrl+c; sleep 0.5
   xclip -o -sel c >clicked.txt
   # Dragging from the start of the line to its end selects the line.
-  xdotool mousemove 157 185 mousedown 1 mousemove 200 186 mousemove 300 186 mouseup 1; sleep 0.3
+  xdotool mousemove 157 275 mousedown 1 mousemove 200 276 mousemove 300 276 mouseup 1; sleep 0.3
   xdotool key ctrl+c; sleep 0.5
   xclip -o -sel c >dragged.txt
   xdotool key End
@@ -69,13 +69,13 @@ check "typed text is saved" [ "$(as_text copy.rtf)" = 'Hello world' ]
 # Mouse selection units and dragging text inside the document.
 units_steps() {
   xdotool type 'Hello world'; xdotool key Return; xdotool type 'next'; sleep 0.3
-  xdotool mousemove 140 185 click 1; sleep 0.3   # the selection bar: the line
+  xdotool mousemove 140 275 click 1; sleep 0.3   # the selection bar: the line
   xdotool key ctrl+c; sleep 0.3; xclip -o -sel c >line.txt
-  xdotool mousemove 170 185 click --repeat 3 --delay 80 1; sleep 0.5   # a triple click: the paragraph
+  xdotool mousemove 170 275 click --repeat 3 --delay 80 1; sleep 0.5   # a triple click: the paragraph
   xdotool key ctrl+c; sleep 0.3; xclip -o -sel c >par.txt
-  xdotool mousemove 220 185 click --repeat 2 --delay 80 1; sleep 0.6   # "world"
-  xdotool mousemove 224 185 mousedown 1; sleep 0.2
-  xdotool mousemove 200 186; sleep 0.2; xdotool mousemove 170 186; sleep 0.2; xdotool mousemove 158 185; sleep 0.3
+  xdotool mousemove 220 275 click --repeat 2 --delay 80 1; sleep 0.6   # "world"
+  xdotool mousemove 224 275 mousedown 1; sleep 0.2
+  xdotool mousemove 200 276; sleep 0.2; xdotool mousemove 170 276; sleep 0.2; xdotool mousemove 158 275; sleep 0.3
   xdotool mouseup 1; sleep 0.5
   xdotool key Home shift+End ctrl+c; sleep 0.3; xclip -o -sel c >moved.txt
   xdotool key ctrl+z; sleep 0.3
