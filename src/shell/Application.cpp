@@ -34,6 +34,7 @@
 #include "shell/DocDispatcher.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
+#include "shell/FindWiring.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -206,6 +207,7 @@ void TApplication::StartUp() {
   });
   // The menu bar, the hot keys and the commands of the shell.
   WireMainFormCommands(*new TCommandMenus(mainForm_), *mainForm_);
+  WireFindCommands(*mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
