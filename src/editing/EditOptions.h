@@ -12,6 +12,7 @@ struct TEditOptions {
   bool WiseCutPaste = true;      // "WiseCut&Paste": smart deletion and insertion
   bool TreatURLsAsWords = true;  // "TreatURLsAsWords"
   bool Overwrite = false;        // Insert/Overwrite state of the status bar
+  bool DragDrop = true;          // "Drag&Drop": the selection can be dragged
   // "FontSizes": the list the font size steps through, half-points, sorted.
   std::vector<int32_t> FontSizes{16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
   std::vector<std::string> FileExts;  // "FileExts", lower case

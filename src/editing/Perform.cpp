@@ -14,6 +14,7 @@
 #include "editing/ParagraphActions.h"
 #include "editing/FieldActions.h"
 #include "editing/FieldOps.h"
+#include "editing/DragActions.h"
 #include "editing/FormatOps.h"
 #include "editing/History.h"
 #include "editing/ListActions.h"
@@ -396,6 +397,15 @@ void RunAction(TDoc& doc, int action, const TActionArgs& args) {
     case acJoinParagraphs: JoinParagraphsAction(doc); return;
     case acSortParagraphs: SortParagraphsAction(doc, IntOr(args, 0, 0) != 0); return;
     case acMoveParagraphs: MoveParagraphsAction(doc, Need<int32_t>(args, action, 0)); return;
+    case acDragDrop:
+      DragDropAction(doc, Need<TRange>(args, action, 0), Need<TPosition>(args, action, 1), IntOr(args, 2, 0) != 0,
+                     uint32_t(IntOr(args, 3, 0)));
+      return;
+    case acDuplicate: DuplicateAction(doc, Need<TPosition>(args, action, 0)); return;
+    case acSplitParagraphs:
+      if (!EditHooks().LineStarts) NotAvailable(action, args);
+      SplitParagraphsAction(doc, EditHooks().LineStarts);
+      return;
     case acConvertCase: {
       const int32_t kind = Need<int32_t>(args, action, 0);
       if (kind == 7) NotAvailable(action, args);

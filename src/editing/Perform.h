@@ -68,6 +68,8 @@ using TActionArg = std::variant<std::monostate, int32_t, TPosition, TRange, cons
 //   13 text input           text (8-bit string_view or UTF-16 u16string_view), [option bits]
 //   15 delete text          [range], [option bits]
 //   16 text input           range, fragment (TFragment*, taken over), [option bits]
+//   17 drag and drop       source range, drop position, [1: copy], [option bits]
+//   18 duplicate            position
 //   19 join paragraphs
 //   21 sort paragraphs      [1: decreasing]
 //   22 move paragraphs      -1 up, +1 down

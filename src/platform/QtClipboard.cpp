@@ -4,42 +4,44 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace {
-// Mime data whose formats are rendered on the first request, once.
-class TLazyMimeData : public QMimeData {
- public:
-  explicit TLazyMimeData(std::vector<TClipOffer> offers) : offers_(std::move(offers)) {}
-  QStringList formats() const override {
-    QStringList out;
-    for (const TClipOffer& o : offers_) out << QString::fromStdString(o.Mime);
-    return out;
-  }
-  bool hasFormat(const QString& mime) const override { return Find(mime) != nullptr; }
+QStringList TOfferMimeData::formats() const {
+  QStringList out;
+  for (const TClipOffer& o : offers_) out << QString::fromStdString(o.Mime);
+  return out;
+}
 
- protected:
-  QVariant retrieveData(const QString& mime, QMetaType type) const override {
-    const TClipOffer* o = Find(mime);
-    if (!o) return QMimeData::retrieveData(mime, type);
-    auto& cached = cache_[mime];
-    if (cached.isNull()) {
-      const std::string bytes = o->Render();
-      cached = QByteArray(bytes.data(), qsizetype(bytes.size()));
-    }
-    if (type.id() == QMetaType::QString) return QString::fromUtf8(cached);
-    return cached;
+QVariant TOfferMimeData::retrieveData(const QString& mime, QMetaType type) const {
+  const TClipOffer* o = Find(mime);
+  if (!o) return QMimeData::retrieveData(mime, type);
+  auto& cached = cache_[mime];
+  if (cached.isNull()) {
+    const std::string bytes = o->Render();
+    cached = QByteArray(bytes.data(), qsizetype(bytes.size()));
   }
+  if (type.id() == QMetaType::QString) return QString::fromUtf8(cached);
+  return cached;
+}
 
- private:
-  const TClipOffer* Find(const QString& mime) const {
-    const std::string m = mime.toStdString();
-    for (const TClipOffer& o : offers_)
-      if (o.Mime == m) return &o;
-    return nullptr;
-  }
-  std::vector<TClipOffer> offers_;
-  mutable QHash<QString, QByteArray> cache_;
-};
-}  // namespace
+const TClipOffer* TOfferMimeData::Find(const QString& mime) const {
+  const std::string m = mime.toStdString();
+  for (const TClipOffer& o : offers_)
+    if (o.Mime == m) return &o;
+  return nullptr;
+}
+
+std::vector<std::string> TMimeDataSource::Formats() {
+  std::vector<std::string> out;
+  if (data_)
+    for (const QString& f : data_->formats()) out.push_back(f.toStdString());
+  return out;
+}
+
+std::optional<std::string> TMimeDataSource::Data(const std::string& mime) {
+  const QString m = QString::fromStdString(mime);
+  if (!data_ || !data_->hasFormat(m)) return std::nullopt;
+  const QByteArray bytes = data_->data(m);
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
 
 TQtClipboard::TQtClipboard(QObject* parent) : QObject(parent) {
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -63,7 +65,7 @@ std::optional<std::string> TQtClipboard::Data(const std::string& mime) {
 }
 
 void TQtClipboard::Put(std::vector<TClipOffer> offers) {
-  QGuiApplication::clipboard()->setMimeData(new TLazyMimeData(std::move(offers)), QClipboard::Clipboard);
+  QGuiApplication::clipboard()->setMimeData(new TOfferMimeData(std::move(offers)), QClipboard::Clipboard);
 }
 
 void TQtClipboard::PutSelection(const std::string& utf8) {

@@ -35,6 +35,7 @@
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
 #include "shell/FindWiring.h"
+#include "shell/PrintCommands.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -208,6 +209,7 @@ void TApplication::StartUp() {
   // The menu bar, the hot keys and the commands of the shell.
   WireMainFormCommands(*new TCommandMenus(mainForm_), *mainForm_);
   WireFindCommands(*mainForm_);
+  WirePrintCommands(mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.

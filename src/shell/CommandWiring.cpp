@@ -10,11 +10,12 @@ namespace {
 // close all, save all, exit, arranging windows) run without one.
 bool OnActiveDocument(int id) {
   return id == 140 || id == 180 || id == 200 || id == 203 || id == 280 || id == 290 || id == 4500 ||
+         (id >= 4225 && id <= 4227) ||
          (id >= 6170 && id <= 6174) || id == 6195 || id == 6196 || id == 7200 || id == 8100 || id == 8101 ||
          (id >= 90400 && id <= 90406);
 }
 
-constexpr int kRanges[][2] = {{100, 100},     {1000, 1006},   {120, 360},     {4500, 4500}, {6170, 6196},
+constexpr int kRanges[][2] = {{100, 100},     {1000, 1006},   {120, 360},     {4500, 4500}, {4225, 4241}, {6170, 6196},
                               {7200, 7200},   {8100, 8101},   {90000, 90113}, {90400, 90406}};
 }  // namespace
 

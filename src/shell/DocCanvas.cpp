@@ -1,5 +1,6 @@
 #include "shell/DocCanvas.h"
 
+#include <QDragEnterEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -10,6 +11,7 @@ TDocCanvas::TDocCanvas(TDocForm* form, QWidget* parent) : QWidget(parent), form_
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  setAcceptDrops(true);
 }
 
 void TDocCanvas::paintEvent(QPaintEvent* event) {
@@ -28,3 +30,7 @@ void TDocCanvas::inputMethodEvent(QInputMethodEvent* e) { form_->InputMethod(e);
 void TDocCanvas::contextMenuEvent(QContextMenuEvent* e) { form_->ContextMenu(e); }
 void TDocCanvas::focusInEvent(QFocusEvent*) { form_->CaretFocusChanged(); }
 void TDocCanvas::focusOutEvent(QFocusEvent*) { form_->CaretFocusChanged(); }
+void TDocCanvas::dragEnterEvent(QDragEnterEvent* e) { form_->DragEntered(e); }
+void TDocCanvas::dragMoveEvent(QDragMoveEvent* e) { form_->DragMoved(e); }
+void TDocCanvas::dragLeaveEvent(QDragLeaveEvent*) { form_->DragLeft(); }
+void TDocCanvas::dropEvent(QDropEvent* e) { form_->Dropped(e); }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
@@ -12,7 +13,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "base/Errors.h"
 #include "base/Format.h"
+#include "commands/CommandManager.h"
+#include "editing/Browse.h"
 #include "editing/PostActions.h"
 #include "layout/DocLayout.h"
 #include "layout/Fitting.h"
@@ -70,6 +74,7 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : QMdiSubWindow(parent), TLayoutV
   connect(printLayoutBtn_, &QToolButton::clicked, this, [this] { SetViewMode(0); });
   connect(navPrevBtn_, &QToolButton::clicked, this, [this] { Browse(false); });
   connect(navNextBtn_, &QToolButton::clicked, this, [this] { Browse(true); });
+  connect(navObjBtn_, &QToolButton::clicked, this, [this] { ChooseBrowseObject(); });
   connect(verBar_, &QScrollBar::valueChanged, this, [this](int v) {
     if (v != origin_.Y) ScrollTo(origin_.X, v);
   });
@@ -555,6 +560,22 @@ void TDocForm::ThumbHint(int position) {
 
 // --- browsing ---
 
+void TDocForm::ChooseBrowseObject() {
+  static const char* const kKinds[] = {"Find",     "Graphic",   "Heading",  "Section", "Page",       "Field",
+                                       "Hyperlink", "Bookmark", "Footnote", "Endnote", "Repetition", "Overlong sentence"};
+  QMenu menu(this);
+  menu.setTitle("Select browse object");
+  for (int32_t k = 0; k < int32_t(std::size(kKinds)); ++k) {
+    QAction* a = menu.addAction(kKinds[k]);
+    a->setCheckable(true);
+    a->setChecked(Opts().NavObjType == k);
+    a->setData(k);
+  }
+  QAction* chosen = menu.exec(navObjBtn_->mapToGlobal(QPoint(-menu.sizeHint().width(), 0)));
+  if (chosen) Opts().NavObjType = chosen->data().toInt();
+  TextArea()->setFocus();
+}
+
 void TDocForm::PageStep(int direction, bool extend) {
   const TCompoundFragment before = doc_.Selection;
   if (!extend && !doc_.Selection.IsCaret()) {
@@ -616,12 +637,26 @@ void TDocForm::BrowsePage(bool next) {
 }
 
 void TDocForm::Browse(bool next) {
-  int kind = Opts().NavObjType + 4230;
-  if (kind == 4234 && DocLayout(doc_).PrintLayout()) {  // Page
-    BrowsePage(next);
+  const int32_t kind = Opts().NavObjType;
+  if (doc_.HeaderFooterEditing >= 0) ToggleHeaderFooter();
+  if (kind == bkPage) {
+    if (DocLayout(doc_).PrintLayout()) BrowsePage(next);
     return;
   }
-  KeepCaretInView(0);
+  if (kind == bkFind) {
+    // The find dialog repeats or starts the search.
+    CommandManager().Execute(3640);
+    return;
+  }
+  if (kind == bkRepetition || kind == bkOverlong)
+    throw TNotAvailable("Browsing by repetitions and overlong sentences is not available yet.");
+  TPosition to;
+  if (!BrowseTarget(doc_, doc_.Caret, kind, next, to)) return;
+  const TCompoundFragment before = doc_.Selection;
+  nav_.GoalX = -1;
+  doc_.Caret = to;
+  doc_.Selection.Set(TRange(to));
+  AfterCaretMove(before);
 }
 
 // --- wheel ---

@@ -55,6 +55,8 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   // Browsing (4225, 4226) by the kind in NavObjType.
   void Browse(bool next);
   void BrowsePage(bool next);
+  // 4227: the kinds to browse by, in a menu at the browse button.
+  void ChooseBrowseObject();
   // The arranged pages (after pagination as far as the view needs).
   const TArrangement& Arrangement();
   int32_t PageAtCanvasY(int64_t y);
@@ -77,6 +79,11 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   virtual void MouseDoubleClicked(QMouseEvent* event);
   virtual void InputMethod(QInputMethodEvent* event);
   virtual void ContextMenu(QContextMenuEvent* event);
+  // Drag and drop over the text area.
+  void DragEntered(class QDragEnterEvent* event);
+  void DragMoved(class QDragMoveEvent* event);
+  void DragLeft();
+  void Dropped(class QDropEvent* event);
   void Wheel(QWheelEvent* event);
 
   // Painting of the text area (its paintEvent).
@@ -130,6 +137,10 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   // Input (DocFormInput.cpp).
   void AfterCaretMove(const TCompoundFragment& before);
   bool PositionAt(QPoint point, TPosition& out);
+  bool HitAt(QPoint point, struct TPageHit& hit, int32_t* page = nullptr, QPoint* pagePoint = nullptr);
+  void ExtendTo(QPoint point);
+  void StartSelectionDrag();
+  void AutoScrollTick();
 
   TDoc& doc_;
   std::unique_ptr<TPagePainter> painter_;
@@ -149,6 +160,20 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   TCaretNav nav_;
   TPosition dragAnchor_;
   bool selecting_ = false;
+  // Mouse gestures (DocFormInput.cpp).
+  int dragMode_ = 0;                 // TDragMode
+  TRange anchorUnit_;                // the unit a drag selection started from
+  bool blockSelecting_ = false;      // Alt+drag
+  int32_t blockPage_ = -1;
+  QPoint blockPoint_;                // page point of the block's anchor
+  bool dragArmed_ = false;           // pressed inside the selection
+  bool droppedHere_ = false;         // our own drag ended in this window
+  bool handGrab_ = false;            // Easy Hand holds the page
+  QPoint pressPoint_, lastMouse_;
+  TScrollOrigin grabOrigin_;
+  QElapsedTimer lastDouble_;         // for triple clicks
+  class QTimer* autoScroll_ = nullptr;
+  QElapsedTimer outsideSince_;
 
   QWidget* body_;
   TDocCanvas* canvas_;

@@ -6,9 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 
+#include "editing/Browse.h"
+#include "editing/FieldActions.h"
 #include "layout/DocLayout.h"
+#include "model/Bookmarks.h"
+#include "settings/OptionsHolder.h"
 #include "model/Document.h"
 #include "shell/DocForm.h"
 
@@ -42,10 +47,22 @@ TGoToForm::TGoToForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowSta
   go_ = new QPushButton("&Next", this);
   go_->setDefault(true);
   auto* close = new QPushButton("Close", this);
+  bookmarks_ = new QComboBox(this);
+  sortLabel_ = new QLabel("&Sort bookmarks by:", this);
+  byName_ = new QRadioButton("Na&me", this);
+  byLocation_ = new QRadioButton("&Location", this);
+  sortLabel_->setBuddy(byName_);
+  (OptionsHolder().Options.BkmkSort == 1 ? byLocation_ : byName_)->setChecked(true);
   grid->addWidget(targetLabel, 0, 0);
   grid->addWidget(targets_, 1, 0, 4, 1);
   grid->addWidget(prompt_, 0, 1);
   grid->addWidget(number_, 1, 1);
+  grid->addWidget(bookmarks_, 2, 1);
+  grid->addWidget(sortLabel_, 3, 1);
+  auto* sort = new QHBoxLayout;
+  sort->addWidget(byName_);
+  sort->addWidget(byLocation_);
+  grid->addLayout(sort, 4, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(previous_);
   buttons->addWidget(go_);
@@ -56,6 +73,24 @@ TGoToForm::TGoToForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowSta
   connect(previous_, &QPushButton::clicked, this, [this] { Go(true); });
   connect(go_, &QPushButton::clicked, this, [this] { Go(false); });
   connect(close, &QPushButton::clicked, this, &QDialog::hide);
+  connect(byName_, &QRadioButton::toggled, this, [this](bool on) {
+    OptionsHolder().Options.BkmkSort = on ? 0 : 1;
+    Refresh();
+  });
+}
+
+void TGoToForm::FillBookmarks() {
+  const QString chosen = bookmarks_->currentText();
+  bookmarks_->blockSignals(true);
+  bookmarks_->clear();
+  if (form_) {
+    TDoc& doc = form_->Doc();
+    for (TField* f : byName_->isChecked() ? SortedBookmarks(doc) : BookmarksByLocation(doc))
+      bookmarks_->addItem(QString::fromStdString(f->Text));
+  }
+  const int keep = bookmarks_->findText(chosen);
+  bookmarks_->setCurrentIndex(keep >= 0 ? keep : 0);
+  bookmarks_->blockSignals(false);
 }
 
 void TGoToForm::SetForm(TDocForm* form) {
@@ -64,7 +99,7 @@ void TGoToForm::SetForm(TDocForm* form) {
   QString current = targets_->currentText();
   targets_->clear();
   bool print = form && DocLayout(form->Doc()).PrintLayout();
-  for (int i = print ? 0 : 1; i < 4; ++i) targets_->addItem(kTargets[i], i);
+  for (int i = print ? 0 : 1; i < 7; ++i) targets_->addItem(kTargets[i], i);
   int keep = targets_->findText(current);
   targets_->setCurrentIndex(keep >= 0 ? keep : 0);
   targets_->blockSignals(false);
@@ -91,6 +126,9 @@ int TGoToForm::ItemCount() {
       for (const auto& p : l.Pages) n += int(p->BodyLines.size());
       return n;
     }
+    case 4: return bookmarks_->count();
+    case 5:
+    case 6: return int(NoteReferences(doc, Target() == 6).size());
     default: return 0;
   }
 }
@@ -119,6 +157,13 @@ int TGoToForm::CurrentItem() {
         }
       return 1;
     }
+    case 4: return bookmarks_->currentIndex() + 1;
+    case 5:
+    case 6: {
+      // The last note whose reference starts at or before the caret.
+      const auto refs = NoteReferences(doc, Target() == 6);
+      return int(std::upper_bound(refs.begin(), refs.end(), doc.Caret) - refs.begin());
+    }
     default: return 0;
   }
 }
@@ -126,10 +171,24 @@ int TGoToForm::CurrentItem() {
 void TGoToForm::Refresh() {
   int t = Target();
   prompt_->setText(kPrompts[std::clamp(t, 0, 6)]);
+  const bool bookmark = t == 4;
+  number_->setVisible(!bookmark);
+  for (QWidget* w : {static_cast<QWidget*>(bookmarks_), static_cast<QWidget*>(sortLabel_),
+                     static_cast<QWidget*>(byName_), static_cast<QWidget*>(byLocation_)})
+    w->setVisible(bookmark);
+  prompt_->setBuddy(bookmark ? static_cast<QWidget*>(bookmarks_) : number_);
+  if (bookmark) {
+    FillBookmarks();
+    go_->setText("&Go");
+    go_->setEnabled(bookmarks_->count() > 0);
+    previous_->setEnabled(false);
+    return;
+  }
   bool typed = !number_->text().trimmed().isEmpty();
   go_->setText(typed ? "&Go" : "&Next");
   int current = CurrentItem(), count = ItemCount();
-  go_->setEnabled(typed || current < count);
+  const bool notes = t == 5 || t == 6;
+  go_->setEnabled(notes && count == 0 ? false : typed || current < count);
   previous_->setEnabled(current > 1);
 }
 
@@ -163,6 +222,13 @@ void TGoToForm::MoveTo(int item, bool backwards) {
           if (++n == item) pos.Par = line->Par->Index, pos.Char = line->FirstChar;
       break;
     }
+    case 5:
+    case 6: {
+      const auto refs = NoteReferences(doc, Target() == 6);
+      if (refs.empty()) return;
+      pos = refs[size_t(std::min<int>(item, int(refs.size())) - 1)];
+      break;
+    }
     default: return;
   }
   doc.Caret = pos;
@@ -173,6 +239,15 @@ void TGoToForm::MoveTo(int item, bool backwards) {
 }
 
 void TGoToForm::Go(bool previous) {
+  if (Target() == 4) {
+    if (!form_ || previous || bookmarks_->count() == 0) return;
+    TDoc& doc = form_->Doc();
+    if (GoToBookmark(doc, bookmarks_->currentText().toStdString())) {
+      form_->KeepCaretInView(1);
+      form_->TextArea()->update();
+    }
+    return;
+  }
   QString text = number_->text().trimmed();
   int current = CurrentItem();
   if (previous) {

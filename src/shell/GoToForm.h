@@ -1,6 +1,6 @@
 #pragma once
-// TGoToForm: "Go To" – moves the caret to a page, section, paragraph or line
-// of the active document; kept on top and not modal.
+// TGoToForm: "Go To" – moves the caret to a page, section, paragraph, line,
+// bookmark or note of the active document; kept on top and not modal.
 #include <QDialog>
 #include <QPointer>
 
@@ -26,6 +26,7 @@ class TGoToForm : public QDialog {
   int ItemCount();
   void Go(bool previous);
   void MoveTo(int item, bool backwards);
+  void FillBookmarks();
 
   QPointer<TDocForm> form_;
   QComboBox* targets_;
@@ -33,6 +34,10 @@ class TGoToForm : public QDialog {
   QLineEdit* number_;
   QPushButton* previous_;
   QPushButton* go_;
+  QComboBox* bookmarks_;
+  QLabel* sortLabel_;
+  class QRadioButton* byName_;
+  class QRadioButton* byLocation_;
 };
 
 void ShowGoTo(QWidget* parent, TDocForm& form);

@@ -61,6 +61,9 @@ constexpr TServedCommand kViewCommands[] = {
     {6196, "Increase Zoom Factor (+10%)", "Ctrl++"},
     {6195, "Decrease Zoom Factor (-10%)", "Ctrl+-"},
     {4500, "&Go To...", "Ctrl+G"},
+    {4225, "Browse previous", ""},
+    {4226, "Browse next", ""},
+    {4227, "Select browse object", ""},
 };
 constexpr TServedCommand kWindowCommands[] = {
     {90000, "&Cascade", ""},
@@ -169,7 +172,8 @@ bool TMainForm::IsServed(int command) const {
   };
   return in(std::begin(kFileCommands), std::end(kFileCommands)) ||
          in(std::begin(kViewCommands), std::end(kViewCommands)) ||
-         in(std::begin(kWindowCommands), std::end(kWindowCommands)) || (command >= 90105 && command <= 90113);
+         in(std::begin(kWindowCommands), std::end(kWindowCommands)) || (command >= 90105 && command <= 90113) ||
+         (command >= 4230 && command <= 4241);
 }
 
 bool TMainForm::ExecuteCommand(int command) {
@@ -260,6 +264,16 @@ bool TMainForm::ExecuteCommand(int command) {
     case 6195: form->ZoomStep(-10); return true;
     case 6196: form->ZoomStep(10); return true;
     case 4500: ShowGoTo(this, *form); return true;
+    case 4225: form->Browse(false); return true;
+    case 4226: form->Browse(true); return true;
+    case 4227: form->ChooseBrowseObject(); return true;
+    default: break;
+  }
+  if (command >= 4230 && command <= 4241) {
+    OptionsHolder().Options.NavObjType = command - 4230;
+    return true;
+  }
+  switch (command) {
     default: return false;
   }
 }

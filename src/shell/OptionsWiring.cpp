@@ -15,6 +15,7 @@ void ApplyOptions(const TOptions& o) {
   e.FmtWithoutSel = o.FmtWithoutSel;
   e.WiseCutPaste = o.WiseCutPaste;
   e.TreatURLsAsWords = o.TreatURLsAsWords;
+  e.DragDrop = o.DragDrop;
   if (!o.FontSizes.empty()) e.FontSizes = o.FontSizes;
   // The author of a new document in AUTHOR fields.
   FieldEnvironment().UserName = o.UsrName;

@@ -354,10 +354,10 @@ TEST(Primitives, ActionsAndArguments) {
   TCountingHost host;
   auto doc = MakeDoc({"a{P}"});
   try {
-    PerformOperation(*doc, acDuplicate);
+    PerformOperation(*doc, acClickAndType);
     FAIL();
   } catch (const TNotAvailable& e) {
-    EXPECT_STREQ(e.what(), "The \"duplicate text\" action (18) is not available yet - TDoc.PerformOperation");
+    EXPECT_STREQ(e.what(), "The \"Click & Type formatting\" action (26) is not available yet - TDoc.PerformOperation");
   }
   EXPECT_THROW(PerformOperation(*doc, acPasteClip), TNotAvailable);
   EXPECT_THROW(PerformOperation(*doc, acApplyStyle, TActionArgs(int32_t(9))), TError);

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <set>
 #include <filesystem>
@@ -297,4 +302,57 @@ TEST_F(DocFormTest, CaretStandsBetweenGlyphs) {
     EXPECT_EQ(runsLeft, 2);
     EXPECT_EQ(runsRight, 2);
   }
+}
+
+TEST_F(DocFormTest, GoToBookmarksAndNotes) {
+  fs::path file = fs::temp_directory_path() / ("korvelin-goto-" + std::to_string(::getpid()) + ".rtf");
+  {
+    std::ofstream out(file);
+    out << "{\\rtf1\\ansi One\\par Two{\\super\\chftn{\\footnote \\pard{\\super\\chftn} A note.}}\\par "
+           "Three {\\*\\bkmkstart beta}three{\\*\\bkmkend beta}\\par "
+           "{\\*\\bkmkstart alpha}Four{\\*\\bkmkend alpha}\\par Five\\par}";
+  }
+  TDoc* doc = d_.OpenDoc(file);
+  ASSERT_NE(doc, nullptr);
+  TDocForm* form = TDocForm::Of(*doc);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(main_.ExecuteCommand(4500));
+  QApplication::processEvents();
+  auto* dialog = main_.findChild<QDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  auto* targets = dialog->findChildren<QComboBox*>().at(0);
+  auto* names = dialog->findChildren<QComboBox*>().at(1);
+  QPushButton* go = nullptr;
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->isDefault()) go = b;
+  ASSERT_NE(go, nullptr);
+
+  targets->setCurrentIndex(targets->findText("Bookmark"));
+  auto radios = dialog->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 2);
+  radios[1]->setChecked(true);  // by location
+  ASSERT_EQ(names->count(), 2);
+  EXPECT_EQ(names->itemText(0), "beta");
+  radios[0]->setChecked(true);  // by name
+  EXPECT_EQ(names->itemText(0), "alpha");
+  EXPECT_EQ(go->text(), "&Go");
+  names->setCurrentIndex(1);  // beta
+  go->click();
+  EXPECT_EQ(doc->Selection.First().Start, TPosition(2, 6));
+  EXPECT_EQ(doc->Selection.First().End, TPosition(2, 11));
+
+  targets->setCurrentIndex(targets->findText("Footnote"));
+  EXPECT_EQ(go->text(), "&Next");
+  go->click();  // none after the caret: it stays
+  EXPECT_EQ(doc->Selection.First().Start, TPosition(2, 6));
+  targets->setCurrentIndex(targets->findText("Endnote"));
+  EXPECT_FALSE(go->isEnabled());  // no endnotes
+  targets->setCurrentIndex(targets->findText("Footnote"));
+  doc->Caret = TPosition(0, 0);
+  doc->Selection.Set(TRange(doc->Caret));
+  dialog->findChildren<QLineEdit*>().at(0)->setText("1");
+  go->click();
+  EXPECT_EQ(doc->Caret, TPosition(1, 3));
+  dialog->hide();
+  fs::remove(file);
 }

@@ -66,6 +66,27 @@ check "a double click selects a word" [ "$(cat "$work/clicked.txt")" = Hello ]
 check "a drag selects the line" [ "$(cat "$work/dragged.txt")" = 'Hello world' ]
 check "typed text is saved" [ "$(as_text copy.rtf)" = 'Hello world' ]
 
+# Mouse selection units and dragging text inside the document.
+units_steps() {
+  xdotool type 'Hello world'; xdotool key Return; xdotool type 'next'; sleep 0.3
+  xdotool mousemove 140 185 click 1; sleep 0.3   # the selection bar: the line
+  xdotool key ctrl+c; sleep 0.3; xclip -o -sel c >line.txt
+  xdotool mousemove 170 185 click --repeat 3 --delay 80 1; sleep 0.5   # a triple click: the paragraph
+  xdotool key ctrl+c; sleep 0.3; xclip -o -sel c >par.txt
+  xdotool mousemove 220 185 click --repeat 2 --delay 80 1; sleep 0.6   # "world"
+  xdotool mousemove 224 185 mousedown 1; sleep 0.2
+  xdotool mousemove 200 186; sleep 0.2; xdotool mousemove 170 186; sleep 0.2; xdotool mousemove 158 185; sleep 0.3
+  xdotool mouseup 1; sleep 0.5
+  xdotool key Home shift+End ctrl+c; sleep 0.3; xclip -o -sel c >moved.txt
+  xdotool key ctrl+z; sleep 0.3
+}
+new_doc units.rtf
+run units.rtf units_steps
+check "a click in the selection bar selects the line" [ "$(cat "$work/line.txt")" = 'Hello world' ]
+check "a triple click selects the paragraph" [ "$(cat "$work/par.txt")" = 'Hello world' ]
+check "dragging a word moves it" [ "$(cat "$work/moved.txt")" = 'worldHello ' ]
+check "one undo takes the move back" [ "$(as_text units.rtf | head -1)" = 'Hello world' ]
+
 # Pasting from another program: Unicode text, a picture, RTF, hostile text; undo.
 printf 'Grüße €😀' >"$work/unicode.txt"
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b boldword\\b0  end}' >"$work/bold.rtf"
