@@ -11,6 +11,7 @@
 #include "shell/DocForm.h"
 #include "shell/FindReplaceForm.h"
 #include "shell/MainForm.h"
+#include "shell/OverusedWordsForm.h"
 
 namespace {
 
@@ -84,4 +85,5 @@ void WireFindCommands(TMainForm& main) {
   m.Register(3648, [dialog] { dialog().ReplaceAllCommand(); }, enabled);
   m.Register(4120, withForm(Calculate), enabled);
   m.Register(600, withForm(WordCount), enabled);
+  m.Register(890, [&main] { OverusedWordsForm(main).Open(); }, enabled);
 }

@@ -4,6 +4,7 @@
 #include "model/Document.h"
 #include "model/Fonts.h"
 #include "model/Kerning.h"
+#include "proofing/OverlongSentences.h"
 #include "proofing/WordFrequencies.h"
 #include "testsupport/FakeFonts.h"
 #include "testsupport/TestSupport.h"
@@ -78,4 +79,18 @@ TEST_F(WordFrequencies, WordsNumeralsAndPhrases) {
   EXPECT_EQ(Listed(FrequencyList(all, o, {u"car"}, plural)).front(), "car / cars=4");
   o.AlphaSort = false;
   EXPECT_EQ(FrequencyListText(FrequencyList(all, o, {}, plural)).substr(0, 13), u"car / cars\t4\r");
+}
+
+TEST_F(WordFrequencies, OverlongSentences) {
+  auto doc = Doc({"One two three. One two three four five.", "Short one. Four words are here."});
+  TSentenceFound f;
+  ASSERT_TRUE(FindOverlongSentence(*doc, TPosition(0, 0), false, 4, f));
+  EXPECT_EQ(f.Range, TRange(TPosition(0, 15), TPosition(0, 39)));
+  EXPECT_EQ(f.Words, 5);
+  ASSERT_TRUE(FindOverlongSentence(*doc, f.Range.End, false, 4, f));
+  EXPECT_EQ(f.Range, TRange(TPosition(1, 11), TPosition(1, 31)));
+  EXPECT_FALSE(FindOverlongSentence(*doc, f.Range.End, false, 4, f));
+  ASSERT_TRUE(FindOverlongSentence(*doc, TPosition(1, 11), true, 4, f));
+  EXPECT_EQ(f.Range.Start, TPosition(0, 15));
+  EXPECT_FALSE(FindOverlongSentence(*doc, TPosition(0, 0), false, 6, f));
 }

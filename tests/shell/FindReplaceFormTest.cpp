@@ -19,6 +19,7 @@
 #include "shell/FindReplaceForm.h"
 #include "shell/FindWiring.h"
 #include "shell/MainForm.h"
+#include "shell/OverusedWordsForm.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -115,4 +116,17 @@ TEST_F(FindReplaceFormTest, CalculatorAndWordCountCommands) {
   ASSERT_TRUE(manager_.Execute(600));
   ASSERT_FALSE(prompter_.Shown.empty());
   EXPECT_NE(prompter_.Shown.back().find("Words"), std::string::npos) << prompter_.Shown.back();
+}
+
+TEST_F(FindReplaceFormTest, OverusedWordsListsFrequenciesAndSelectsThem) {
+  TDoc& doc = NewDoc(u"red car red car blue");
+  ASSERT_TRUE(manager_.Execute(890));
+  TOverusedWordsForm* f = ExistingOverusedWordsForm();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->windowTitle(), "Overused Words");
+  ASSERT_GE(f->RowCount(), 3);
+  EXPECT_TRUE(f->ClipboardText().contains("red car\t2\r\n")) << f->ClipboardText().toStdString();
+  f->SelectOccurrences(0, 0);
+  EXPECT_EQ(doc.Selection.Count(), 2);
+  f->hide();
 }
