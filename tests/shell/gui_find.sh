@@ -42,8 +42,8 @@ as_text() { "$k" -dls --convert-to txt --outdir "$work" "$work/$1" >/dev/null 2>
 # Ctrl+F, "two", Enter: the first "two" is selected; closing the dialog and
 # typing replaces the selection.
 find_steps() {
-  xdotool key ctrl+f; sleep 0.8
-  xdotool type two; xdotool key Return; sleep 0.5
+  xdotool key ctrl+f; sleep 1.5
+  xdotool type two; sleep 0.3; xdotool key Return; sleep 0.8
   xdotool key Escape; sleep 0.3
   xdotool windowfocus --sync $w; sleep 0.3
   xdotool type X; sleep 0.3
@@ -54,12 +54,12 @@ check "Ctrl+F finds and selects: $(as_text find.rtf)" test "$(as_text find.rtf |
 
 # Ctrl+H, "one" -> "1", Replace All, its message closed with Enter.
 replace_steps() {
-  xdotool key ctrl+h; sleep 0.8
-  xdotool type one; xdotool key alt+r; sleep 0.2; xdotool type 1; sleep 0.2
-  xdotool key alt+a; sleep 1
+  xdotool key ctrl+h; sleep 1.5
+  xdotool type one; sleep 0.3; xdotool key alt+r; sleep 0.5; xdotool type 1; sleep 0.5
+  xdotool key alt+a; sleep 1.5
   # "Relaunch from the other end?" No; then the count's message.
-  xdotool key Escape; sleep 0.5
-  xdotool key Return; sleep 0.5
+  xdotool key Escape; sleep 0.8
+  xdotool key Return; sleep 0.8
 }
 doc replace.rtf
 run replace.rtf replace_steps
