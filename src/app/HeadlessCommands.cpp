@@ -37,7 +37,7 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
        [](const THeadlessArgs& a) { return RunSpellcheck(a.Argc, a.Argv, a.All); }},
       {"--hyphenate", {"LANGID"}, {}, "WORD", 1, "Prints each WORD with its hyphens in language LANGID.",
        [](const THeadlessArgs& a) { return RunHyphenate(a.All); }},
-      {"--render-page", {"N"}, {{"--zoom", "Z"}, {"--draft", nullptr}, {"--marks", nullptr}, {"--select", "P:C-P:C"}},
+      {"--render-page", {"N"}, {{"--zoom", "Z"}, {"--draft", nullptr}, {"--marks", nullptr}, {"--select", "P:C-P:C"}, {"--client", "WxH"}},
        "FILE OUT.png", 2, "Draws page N (from 0) of FILE into the PNG file OUT.png.",
        [](const THeadlessArgs& a) {
          StartProofing();  // hyphenation and spelling waves as the window shows them

@@ -1,17 +1,21 @@
 #include "app/RenderPageCommand.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QObject>
 #include <QPainter>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 #include "base/Prompt.h"
 #include "formats/Driver.h"
 #include "layout/DocLayout.h"
 #include "model/Document.h"
 #include "painting/PagePainter.h"
+#include "settings/OptionsHolder.h"
+#include "shell/DocForm.h"
 #include "shell/TextEngine.h"
 
 namespace {
@@ -73,6 +77,17 @@ bool ParseRenderPage(const std::vector<std::string>& args, TRenderPageRequest& r
         return false;
       }
       r.Select = true;
+    } else if (a == "--client") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 1 ||
+          h < 1 || w > 16384 || h > 16384) {
+        error = "not a client size (WxH, 1 to 16384): " + v;
+        return false;
+      }
+      r.ClientWidth = int32_t(w);
+      r.ClientHeight = int32_t(h);
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       error = "unknown option " + a;
       return false;
@@ -81,7 +96,7 @@ bool ParseRenderPage(const std::vector<std::string>& args, TRenderPageRequest& r
     }
   }
   if (files.size() != 2) {
-    error = "usage: korvelin --render-page N [--zoom Z] [--draft] [--marks] [--select P:C-P:C] FILE OUT.png";
+    error = "usage: korvelin --render-page N [--zoom Z] [--draft] [--marks] [--select P:C-P:C] [--client WxH] FILE OUT.png";
     return false;
   }
   r.File = files[0];
@@ -90,6 +105,36 @@ bool ParseRenderPage(const std::vector<std::string>& args, TRenderPageRequest& r
 }
 
 namespace {
+// The text area of a document window sized WxH, scrolled so that the page's
+// top stands 10 pixels below the window's top.
+int RenderClient(const TRenderPageRequest& r, TDoc& doc) {
+  OptionsHolder().Options.SpecSymbols = r.Marks;
+  TDocForm form(doc);
+  form.SetViewMode(r.Draft ? 1 : 0);
+  form.SetZoom(r.Zoom);
+  const QSize want(r.ClientWidth, r.ClientHeight);
+  form.resize(want);
+  form.show();
+  // The controls around the text area take their room: grow by what is missing.
+  for (int i = 0; i < 3 && form.TextArea()->size() != want; ++i) {
+    form.resize(form.size() + want - form.TextArea()->size());
+    QApplication::processEvents();
+  }
+  if (form.TextArea()->size() != want) {
+    std::fprintf(stderr, "korvelin: the text area cannot be %dx%d\n", r.ClientWidth, r.ClientHeight);
+    return 1;
+  }
+  const QRect page = form.PageRect(r.Page);
+  form.ScrollTo(form.Origin().X, page.top() - 10);
+  QApplication::processEvents();
+  const QImage image = form.TextArea()->grab().toImage();
+  if (!image.save(QString::fromStdString(r.Out), "PNG")) {
+    std::fprintf(stderr, "korvelin: cannot write \"%s\"\n", r.Out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int Render(const TRenderPageRequest& r) {
   TDoc doc(true);
   TDocOpeningOptions open;
@@ -118,6 +163,7 @@ int Render(const TRenderPageRequest& r) {
     if (b < a) std::swap(a, b);
     doc.Selection.Set(TRange(a, b));
   }
+  if (r.ClientWidth > 0) return RenderClient(r, doc);
   TPagePainter painter(doc);
   painter.Settings.Zoom = r.Zoom;
   painter.Settings.SpecSymbols = r.Marks;
@@ -148,7 +194,12 @@ int RunRenderPage(int argc, char** argv, const std::vector<std::string>& args) {
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // The window's own code draws a client area: that needs widgets.
+  std::unique_ptr<QGuiApplication> app;
+  if (request.ClientWidth > 0)
+    app = std::make_unique<QApplication>(argc, argv);
+  else
+    app = std::make_unique<QGuiApplication>(argc, argv);
   QObject owner;
   CreateTextEngine(&owner);
   int status = 1;

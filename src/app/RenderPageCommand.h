@@ -12,6 +12,7 @@ struct TRenderPageRequest {
   bool Marks = false;
   bool Select = false;
   int32_t SelectFrom[2] = {0, 0}, SelectTo[2] = {0, 0};  // paragraph, character
+  int32_t ClientWidth = 0, ClientHeight = 0;  // --client: the window's text area of this size
   std::string File, Out;
 };
 

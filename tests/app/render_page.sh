@@ -30,10 +30,17 @@ render 0 --zoom 150 --marks "$dir/letter.rtf" "$T/a.png"
 render 0 --zoom 150 --marks "$dir/letter.rtf" "$T/b.png"
 cmp -s "$T/a.png" "$T/b.png" || fail "two runs drew different images"
 render 0 --draft "$dir/letter.rtf" "$T/draft.png"
+# The window's text area at a given size, through the window's own code.
+expect_size 640x480 0 --client 640x480
+expect_size 300x1200 0 --client 300x1200 --zoom 200
+render 0 --client 500x400 "$dir/letter.rtf" "$T/c1.png"
+render 0 --client 500x400 "$dir/letter.rtf" "$T/c2.png"
+cmp -s "$T/c1.png" "$T/c2.png" || fail "two client runs drew different images"
 
 # Failures exit non-zero and write nothing.
 for bad in "5 $dir/letter.rtf $T/x.png" "0 $T/missing.rtf $T/x.png" "0 --zoom x $dir/letter.rtf $T/x.png" \
-           "0 --select 1-2 $dir/letter.rtf $T/x.png" "0 $dir/letter.rtf" "0 $dir/letter.rtf $T/no/such/dir/x.png"; do
+           "0 --select 1-2 $dir/letter.rtf $T/x.png" \
+           "0 --client 0x10 $dir/letter.rtf $T/x.png" "0 --client 20000x10 $dir/letter.rtf $T/x.png" "0 $dir/letter.rtf" "0 $dir/letter.rtf $T/no/such/dir/x.png"; do
   # shellcheck disable=SC2086
   if timeout 60 "$korvelin" --render-page $bad 2>/dev/null; then fail "--render-page $bad succeeded"; fi
   [[ ! -e $T/x.png ]] || fail "--render-page $bad wrote an image"

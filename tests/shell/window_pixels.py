@@ -4,7 +4,9 @@ second line (misspelled words) and none under the first (correct words)."""
 import struct
 import sys
 
-data = open(sys.argv[1], 'rb').read()
+# --any-text: only whether some text shows (for timing the first paint).
+any_text = sys.argv[1] == '--any-text'
+data = open(sys.argv[-1], 'rb').read()
 h = struct.unpack('>25I', data[:100])
 header_size, width, height, byte_order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
 if bpp not in (24, 32):
@@ -34,6 +36,8 @@ for y in rows:
     else:
         lines.append([y, y])
 lines = [l for l in lines if l[1] - l[0] >= 5]  # text, not frames or waves
+if any_text:
+    sys.exit(0 if lines else 1)
 if len(lines) < 3:
     sys.exit('expected text lines on the page, found %d' % len(lines))
 
