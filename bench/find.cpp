@@ -1,6 +1,6 @@
 // Find and replace on a large real document (the pandoc manual eight times,
 // about 1,100 pages): Find Next of an absent word scans everything; Replace
-// All of "the" with its undo recording.
+// All of "the" with its undo recording; the word frequency list.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -9,6 +9,7 @@
 #include "editing/History.h"
 #include "formats/Driver.h"
 #include "proofing/FindReplace.h"
+#include "proofing/WordFrequencies.h"
 
 namespace {
 const char* const kManual = KORVELIN_CORPUS_DIR "/big/manual8.rtf";
@@ -69,3 +70,15 @@ void BM_ReplaceAllThe(benchmark::State& state) {
   state.counters["growth_kB"] = double(growth);
 }
 BENCHMARK(BM_ReplaceAllThe)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_WordFrequencies(benchmark::State& state) {
+  auto doc = Read();
+  size_t entries = 0;
+  for (auto _ : state) {
+    auto all = CollectWordFrequencies(*doc, 1033);
+    entries = all.size();
+    benchmark::DoNotOptimize(FrequencyList(std::move(all), TFrequencyOptions(), {}));
+  }
+  state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_WordFrequencies)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -34,6 +34,7 @@
 #include "shell/DocDispatcher.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
+#include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
@@ -210,6 +211,7 @@ void TApplication::StartUp() {
   // The menu bar, the hot keys and the commands of the shell.
   auto* menus = new TCommandMenus(mainForm_);
   WireMainFormCommands(*menus, *mainForm_);
+  WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
