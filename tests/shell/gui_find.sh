@@ -4,21 +4,7 @@
 #   gui_find.sh KORVELIN
 set -u
 k=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_DATA_HOME=$work/.local/share \
-  XDG_RUNTIME_DIR=$work/run XDG_STATE_HOME=$work/state
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-fail=0
-check() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  if ! "$@"; then
-    echo "FAILED: $what"
-    fail=1
-  fi
-}
+. "$(dirname "$(realpath "$0")")/gui_env.sh"
 
 doc() { printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 one two one two\\par}' >"$work/$1"; }
 
