@@ -1,0 +1,11 @@
+#include "shell/FileToolsWiring.h"
+
+#include "commands/CommandManager.h"
+#include "shell/FileAssociationsForm.h"
+#include "shell/MainForm.h"
+
+void WireFileTools(TMainForm& main) {
+  TCommandManager& m = CommandManager();
+  TMainForm* w = &main;
+  m.Register(650, [w] { ShowFileAssociations(w); });
+}
