@@ -1,6 +1,7 @@
 #include "shell/FileToolsWiring.h"
 
 #include "commands/CommandManager.h"
+#include "shell/BatchConversionForm.h"
 #include "shell/FileAssociationsForm.h"
 #include "shell/MainForm.h"
 
@@ -8,4 +9,5 @@ void WireFileTools(TMainForm& main) {
   TCommandManager& m = CommandManager();
   TMainForm* w = &main;
   m.Register(650, [w] { ShowFileAssociations(w); });
+  m.Register(233, [w] { RunBatchConversion(w); });
 }
