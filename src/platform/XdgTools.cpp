@@ -41,13 +41,15 @@ TToolResult XdgSetDefaultApplication(const std::string& desktopFile, const std::
   return RunTool("xdg-mime", args);
 }
 
-TToolResult XdgEmail(const std::string& file) {
+TToolResult XdgEmail(const std::vector<std::string>& files) {
   // Some mail programs keep xdg-email waiting until their window closes: after a
   // few seconds it counts as started and is left to finish on its own.
   TToolResult r;
   auto* p = new QProcess(QCoreApplication::instance());
   QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-  p->start("xdg-email", {"--attach", QString::fromStdString(file)});
+  QStringList args;
+  for (const std::string& f : files) args << "--attach" << QString::fromStdString(f);
+  p->start("xdg-email", args);
   if (!p->waitForStarted(5000)) {
     delete p;
     return r;

@@ -18,5 +18,6 @@ TToolResult RunTool(const std::string& program, const std::vector<std::string>& 
 std::string XdgDefaultApplication(const std::string& mimeType);
 // Makes `desktopFile` the user's default for `mimeTypes`.
 TToolResult XdgSetDefaultApplication(const std::string& desktopFile, const std::vector<std::string>& mimeTypes);
-// Opens a new message of the user's mail program with `file` attached.
-TToolResult XdgEmail(const std::string& file);
+// Opens a new message of the user's mail program with `files` attached.
+// Exit code 3 or 4: no mail program is set up (or it failed).
+TToolResult XdgEmail(const std::vector<std::string>& files);
