@@ -1,5 +1,6 @@
 #include "shell/FileAssociationsForm.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,7 +65,10 @@ std::vector<const TAssociationType*> TFileAssociationsForm::Chosen() const {
 }
 
 void ShowFileAssociations(QWidget* parent) {
+  // Asking xdg-mime takes a moment per type.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   TFileAssociationsForm form(parent, [](const TAssociationType& t) { return CurrentDefaultApplication(t); });
+  QApplication::restoreOverrideCursor();
   if (form.exec() != QDialog::Accepted) return;
   std::vector<const TAssociationType*> chosen = form.Chosen();
   if (chosen.empty()) return;
