@@ -3,6 +3,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandRules.h"
 #include "shell/CommandMenus.h"
+#include "shell/DocForm.h"
 #include "shell/MainForm.h"
 
 namespace {
@@ -22,6 +23,33 @@ constexpr int kRanges[][2] = {{100, 100},     {1000, 1006},   {120, 360},     {4
 void WireMainFormCommands(TCommandMenus& menus, TMainForm& form) {
   menus.ActiveDocumentHook = [&form] { return form.ActiveDoc(); };
   menus.DocumentCountHook = [&form] { return form.Dispatcher() ? int(form.Dispatcher()->DocCount()) : 0; };
+  menus.OpenDocumentHook = [&form](const std::string& file) {
+    return form.Dispatcher() && form.Dispatcher()->OpenByName(file);
+  };
+  menus.WindowListHook = [&form] {
+    std::vector<TWindowEntry> list;
+    if (!form.Dispatcher()) return list;
+    TDoc* active = form.ActiveDoc();
+    for (TDoc* doc : form.Dispatcher()->OpenDocs()) {
+      TDocForm* f = TDocForm::Of(*doc);
+      list.push_back({f ? f->Caption().toStdString() : std::string(), doc == active});
+    }
+    return list;
+  };
+  menus.ViewOptionsHook = [&form] {
+    if (!form.Dispatcher()) return;
+    for (TDoc* doc : form.Dispatcher()->OpenDocs())
+      if (TDocForm* f = TDocForm::Of(*doc)) {
+        f->ApplyViewSettings();
+        f->RepaintAll();
+      }
+  };
+  menus.DocumentViewHook = [](TDoc& doc) {
+    if (TDocForm* f = TDocForm::Of(doc)) {
+      f->ApplyViewSettings();
+      f->RepaintAll();
+    }
+  };
   TCommandManager& m = CommandManager();
   for (const auto& r : kRanges)
     for (int id = r[0]; id <= r[1]; ++id) {
