@@ -44,6 +44,7 @@
 #include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
 #include "shell/ControlBoard.h"
+#include "shell/DocBarWidget.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolbarManager.h"
 #include "shell/TextEngine.h"
@@ -233,6 +234,7 @@ void TApplication::StartUp() {
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);
+  new TDocBar(*menus, *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
