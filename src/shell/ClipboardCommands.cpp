@@ -15,6 +15,8 @@
 #include "settings/OptionsHolder.h"
 #include "shell/CommandMenus.h"
 #include "shell/DropDowns.h"
+#include "shell/Hyperlinks.h"
+#include "shell/SpellingMenu.h"
 #include "shell/PasteSpecialForm.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +123,8 @@ void RegisterClipboardCommands(TCommandManager& m) {
         return m.Document() && clip && !PasteChoicesOf(clip->Formats()).empty();
       });
   m.Register(3620, [&m] { if (TDoc* d = m.Document()) InsertFileCommand(*d); }, [&m] { return m.Document() != nullptr; });
+  RegisterSpellingCommands(m);
+  RegisterHyperlinkCommands(m);
   SetDropDownFiller(3360, [&m](QMenu* menu) { FillPasteMenu(menu, m.Document()); });
   SetDropDownFiller(3620, [&m](QMenu* menu) { FillInsertFileMenu(menu, m.Document()); });
 }

@@ -141,6 +141,8 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void ExtendTo(QPoint point);
   void StartSelectionDrag();
   void AutoScrollTick();
+  // No button held: the pointer's shape and the hyperlink hint.
+  void Hover(QPoint point, Qt::KeyboardModifiers mods);
 
   TDoc& doc_;
   std::unique_ptr<TPagePainter> painter_;
@@ -172,6 +174,7 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   QPoint pressPoint_, lastMouse_;
   TScrollOrigin grabOrigin_;
   QElapsedTimer lastDouble_;         // for triple clicks
+  std::string hoverLink_;            // the hyperlink under the pointer
   class QTimer* autoScroll_ = nullptr;
   QElapsedTimer outsideSince_;
 

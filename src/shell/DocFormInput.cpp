@@ -10,13 +10,17 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "base/Format.h"
+#include "base/Prompt.h"
 #include "clipboard/ClipFormats.h"
 #include "clipboard/ClipboardManager.h"
 #include "commands/CommandHost.h"
 #include "commands/CommandManager.h"
+#include "commands/ContextParts.h"
 #include "commands/Menus.h"
 #include "editing/EditOptions.h"
 #include "editing/Perform.h"
@@ -28,9 +32,12 @@
 #include "layout/Navigation.h"
 #include "layout/Page.h"
 #include "platform/QtClipboard.h"
+#include "settings/OptionsHolder.h"
 #include "shell/CommandMenus.h"
 #include "shell/DocCanvas.h"
 #include "shell/DocForm.h"
+#include "shell/Hyperlinks.h"
+#include "shell/SpellingMenu.h"
 
 namespace {
 struct TMoveKey {
@@ -162,6 +169,10 @@ void TDocForm::MousePressed(QMouseEvent* event) {
   const bool triple = lastDouble_.isValid() &&
                       lastDouble_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
   lastDouble_.invalidate();
+  const bool needCtrl = OptionsHolder().Options.CtrlClkToFollowHLink;
+  if (!(mods & Qt::ShiftModifier) && hit.Kind == hkText && hit.InsideLine &&
+      (!needCtrl || (mods & Qt::ControlModifier)) && FollowHyperlinkAt(doc_, at))
+    return;
   if (mods & Qt::ShiftModifier) {
     // The anchor is the end of the selection the caret is not at.
     const TRange whole(doc_.Selection.First().Start, doc_.Selection.Last().End);
@@ -238,6 +249,10 @@ void TDocForm::ExtendTo(QPoint point) {
 void TDocForm::MouseMoved(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   lastMouse_ = point;
+  if (!(event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
+    Hover(point, event->modifiers());
+    return;
+  }
   if (!(event->buttons() & Qt::LeftButton)) return;
   if (handGrab_) {
     ScrollTo(grabOrigin_.X - (point.x() - pressPoint_.x()), grabOrigin_.Y - (point.y() - pressPoint_.y()));
@@ -332,19 +347,24 @@ void TDocForm::InputMethod(QInputMethodEvent* event) {
 
 void TDocForm::ContextMenu(QContextMenuEvent* event) {
   QPoint at = event->pos();
+  TPosition where = doc_.Caret;
   if (event->reason() == QContextMenuEvent::Mouse) {
     // Outside the selection the caret first goes to the point.
     TPosition p;
-    if (PositionAt(at, p) && !(doc_.Selection.Contains(p) && !doc_.Selection.IsCaret())) {
-      const TCompoundFragment before = doc_.Selection;
-      doc_.Selection.Set(TRange(p));
-      doc_.Caret = p;
-      AfterCaretMove(before);
+    if (PositionAt(at, p)) {
+      where = p;
+      if (!(doc_.Selection.Contains(p) && !doc_.Selection.IsCaret())) {
+        const TCompoundFragment before = doc_.Selection;
+        doc_.Selection.Set(TRange(p));
+        doc_.Caret = p;
+        AfterCaretMove(before);
+        if (ShowSpellingMenu(doc_, p, TextArea(), TextArea()->mapToGlobal(at))) return;
+      }
     }
   } else {
-    at = CaretRect().bottomLeft();
+    at = CaretRect().bottomLeft() - QPoint(int(origin_.X), int(origin_.Y));
   }
-  TMenu items = ComposeContextMenu(cmClipboard | cmTextFormat);
+  TMenu items = ContextMenuFor(ContextTargetAt(doc_, where));
   QMenu menu(TextArea());
   PopulateQtMenu(&menu, items, false);
   menu.exec(TextArea()->mapToGlobal(at));
@@ -419,4 +439,26 @@ void TDocForm::Dropped(QDropEvent* event) {
   TMimeDataSource source(event->mimeData());
   TClipboardManager reader(source);
   reader.Paste(doc_);
+}
+
+void TDocForm::Hover(QPoint point, Qt::KeyboardModifiers mods) {
+  TPageHit hit;
+  const std::string link =
+      HitAt(point, hit) && hit.Kind == hkText && hit.InsideLine ? HyperlinkTargetAt(doc_, hit.At) : std::string();
+  const bool needCtrl = OptionsHolder().Options.CtrlClkToFollowHLink;
+  if (link.empty()) {
+    if (!hoverLink_.empty()) QToolTip::hideText();
+    hoverLink_.clear();
+    canvas_->unsetCursor();
+    return;
+  }
+  if (link != hoverLink_ && needCtrl)
+    QToolTip::showText(TextArea()->mapToGlobal(point),
+                       QString::fromStdString(DisplayText(Format("%s\r\rUse Ctrl+Click to follow hyperlink", link))),
+                       TextArea());
+  hoverLink_ = link;
+  if (!needCtrl || (mods & Qt::ControlModifier))
+    canvas_->setCursor(Qt::PointingHandCursor);
+  else
+    canvas_->unsetCursor();
 }

@@ -131,5 +131,18 @@ check "Paste Special pastes a link as a hyperlink" grep -q 'HYPERLINK "https://e
 check "the link shows its address" [ "$(as_text special.rtf | head -1)" = 'https://example.org/a' ]
 check "Insert File inserts the document" grep -qx 'Inserted text' <<<"$(as_text special.rtf)"
 
+# Hyperlinks: the link part of the context menu, Ctrl+click to a bookmark.
+links_steps() {
+  xdotool mousemove 170 275 click 3; sleep 0.6
+  xdotool key h; sleep 0.3; xdotool key s; sleep 0.4
+  xdotool key ctrl+c; sleep 0.3; xclip -o -sel c >menu.txt
+  xdotool mousemove 170 275 keydown ctrl click 1 keyup ctrl; sleep 0.5
+  xdotool type 'X'; sleep 0.3
+}
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\field{\\*\\fldinst HYPERLINK \\\\l "mark"}{\\fldrslt home}}\\par second {\\*\\bkmkstart mark}target{\\*\\bkmkend mark}\\par}' >"$work/links.rtf"
+run links.rtf links_steps
+check "the link menu selects the link" [ "$(cat "$work/menu.txt")" = home ]
+check "Ctrl+click goes to the bookmark" grep -qx 'second X' <<<"$(as_text links.rtf)"
+
 [ $fail = 0 ] || tail -20 "$work/run.log"
 exit $fail
