@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QLocale>
 #include <QSessionManager>
 #include <filesystem>
@@ -42,10 +44,13 @@
 #include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
 #include "shell/ControlBoard.h"
+#include "shell/DocBarWidget.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolbarManager.h"
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
+
+std::string_view IconResource(std::string_view name);
 
 namespace {
 TQtPrompter g_qtPrompter;
@@ -81,6 +86,14 @@ void FillOptionEnv(TOptionEnv& env, const TCommandLine& cl) {
   env.OnRemovable = [](const std::string& path) { return IsRemovableDevice(DeviceFactsOf(path)); };
 }
 
+// The installed theme icon, else our own drawing built into the program (build tree, portable).
+QIcon ApplicationIcon() {
+  QPixmap built;
+  std::string_view svg = IconResource("APP");
+  built.loadFromData(reinterpret_cast<const uchar*>(svg.data()), uint(svg.size()), "SVG");
+  return QIcon::fromTheme("korvelin", QIcon(built));
+}
+
 // Without a real display a message box would wait forever for a click.
 bool HasDisplay() {
   QString platform = QGuiApplication::platformName();
@@ -91,6 +104,8 @@ bool HasDisplay() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
+  setDesktopFileName("korvelin");
+  setWindowIcon(ApplicationIcon());
   if (HasDisplay()) {
     SetPrompter(&g_qtPrompter);
     TEncryptionManager::Instance().SetPrompter(&g_passwords);
@@ -218,6 +233,7 @@ void TApplication::StartUp() {
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);
+  new TDocBar(*menus, *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
