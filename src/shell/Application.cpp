@@ -39,6 +39,7 @@
 #include "shell/FileToolsWiring.h"
 #include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
+#include "shell/ClipboardCommands.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -340,6 +341,7 @@ void TApplication::StartClipboard() {
   clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
   SetClipboardManager(clipboard_.get());
   RegisterEditCommands(CommandManager());
+  RegisterClipboardCommands(CommandManager());
 }
 
 void TApplication::StartUpCompleted() {
