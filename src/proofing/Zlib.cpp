@@ -8,6 +8,9 @@
 
 std::string InflateExact(std::string_view packed, size_t size, size_t cap) {
   if (size > cap) throw TDataError("unpacked size too large");
+  // Deflate expands at most 1032:1: a size no stream of this length can reach
+  // is refused before its buffer is made.
+  if (size / 1032 > packed.size()) throw TDataError("bad zlib stream");
   std::string out(size, '\0');
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw TDataError("zlib");
