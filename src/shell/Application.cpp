@@ -38,6 +38,7 @@
 #include "shell/CommandWiring.h"
 #include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
+#include "shell/ClipboardCommands.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -338,6 +339,7 @@ void TApplication::StartClipboard() {
   clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
   SetClipboardManager(clipboard_.get());
   RegisterEditCommands(CommandManager());
+  RegisterClipboardCommands(CommandManager());
 }
 
 void TApplication::StartUpCompleted() {
