@@ -6,6 +6,8 @@
 #include "commands/HotKeyManager.h"
 #include "commands/Resources.h"
 #include "editing/History.h"
+#include "editing/Perform.h"
+#include "model/CommonFormat.h"
 #include "model/Document.h"
 #include "model/FieldTypes.h"
 #include "model/Fields.h"
@@ -325,6 +327,56 @@ TEST_F(CommandsTest, ListLevelsSectionBreaksAndSideBySide) {
   EXPECT_EQ(Shown(m, 90400), "View Side by Side With \"other.rtf\"");
   host.Facts = {hfSideBySide};
   EXPECT_EQ(Shown(m, 90400), "Close Side by Side");
+}
+
+TEST_F(CommandsTest, SizeStepsMoveEachRunAndColoursToggle) {
+  host.Doc = doc.get();
+  auto setSize = [&](TPosition a, TPosition b, int32_t size) {
+    Select(a, b);
+    TCharFormat c = TCharFormat::Undefined();
+    c.Size = size;
+    PerformOperation(*doc, acFontFormat, TActionArgs(static_cast<const TCharFormat*>(&c)));
+  };
+  auto formatOf = [&](TPosition a, TPosition b) {
+    Select(a, b);
+    return CommonCharFormat(*doc, doc->Selection);
+  };
+  setSize({0, 0}, {0, 3}, 20);
+  setSize({0, 3}, {0, 7}, 30);
+  Select({0, 0}, {0, 7});
+  ASSERT_TRUE(m.Execute(12240));
+  EXPECT_EQ(formatOf({0, 0}, {0, 3}).Size, 22);
+  EXPECT_EQ(formatOf({0, 3}, {0, 7}).Size, 32);
+  Select({0, 0}, {0, 7});
+  ASSERT_TRUE(m.Execute(12220));
+  ASSERT_TRUE(m.Execute(12220));
+  EXPECT_EQ(formatOf({0, 0}, {0, 3}).Size, 18);
+  EXPECT_EQ(formatOf({0, 3}, {0, 7}).Size, 28);
+
+  // The current colours; applied again they go back to none and automatic.
+  TOptions& o = OptionsHolder().Options;
+  const int32_t hilite = o.HiliteCol, font = o.FontCol;
+  o.HiliteCol = 0x00FFFF, o.FontCol = 0x0000FF;
+  for (int32_t id : {12500, 12520}) {
+    auto value = [&] {
+      TCharFormat f = formatOf({0, 0}, {0, 3});
+      return id == 12500 ? f.Highlight : f.Color;
+    };
+    Select({0, 0}, {0, 3});
+    ASSERT_TRUE(m.Execute(id));
+    EXPECT_EQ(value(), id == 12500 ? 0x00FFFF : 0x0000FF) << id;
+    ASSERT_TRUE(m.Execute(id));
+    EXPECT_EQ(value(), kAutoColor) << id;
+  }
+  // Parameter colours: -1 changes nothing.
+  Select({0, 0}, {0, 3});
+  TCommandParam red{TCommandParam::pkColor, "", 0x0000FF};
+  ASSERT_TRUE(m.Execute(212300, red));
+  EXPECT_EQ(formatOf({0, 0}, {0, 3}).Color, 0x0000FF);
+  Select({0, 0}, {0, 3});
+  ASSERT_TRUE(m.Execute(212300, TCommandParam{TCommandParam::pkColor, "", -1}));
+  EXPECT_EQ(formatOf({0, 0}, {0, 3}).Color, 0x0000FF);
+  o.HiliteCol = hilite, o.FontCol = font;
 }
 
 TEST(FormatCommands, CharacterChanges) {
