@@ -36,6 +36,7 @@
 #include "shell/DocDispatcher.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
+#include "shell/FileToolsWiring.h"
 #include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
 #include "shell/ClipboardCommands.h"
@@ -230,6 +231,7 @@ void TApplication::StartUp() {
   WireMainFormCommands(*menus, *mainForm_);
   WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
+  WireFileTools(*mainForm_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);
