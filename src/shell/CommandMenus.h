@@ -4,6 +4,7 @@
 // customization dialogs, and the application-wide hot key filter.
 #include <QObject>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "commands/CommandHost.h"
@@ -33,6 +34,20 @@ class TCommandMenus : public QObject, public TCommandHost {
   // The window side installs what it knows.
   std::function<TDoc*()> ActiveDocumentHook;
   std::function<int()> DocumentCountHook;
+  // Opens a document of the recent or favorites list; false when it did not open.
+  std::function<bool(const std::string&)> OpenDocumentHook;
+  // The open documents in document bar order: caption, active.
+  std::function<std::vector<TWindowEntry>()> WindowListHook;
+
+  // View options changed (marks, rulers, bars...): every window follows.
+  std::function<void()> ViewOptionsHook;
+  // A document's view mode or zoom changed.
+  std::function<void(TDoc&)> DocumentViewHook;
+
+  // Rebuilds the dynamic lists of the main menu that are out of date.
+  void RefreshLists();
+  // A recent or favorite entry was picked.
+  void OpenListDocument(const std::string& file);
   // Run after every command (toolbars, status bar).
   std::vector<std::function<void(int32_t)>> AfterCommand;
 
@@ -46,6 +61,8 @@ class TCommandMenus : public QObject, public TCommandHost {
   void SetFullScreen(bool on) override;
   bool CanPaste() override;
   void CommandExecuted(int32_t id) override;
+  void ViewOptionsChanged() override;
+  void DocumentViewChanged(TDoc& doc) override;
 
  private:
   void RegisterShellCommands();
@@ -55,4 +72,7 @@ class TCommandMenus : public QObject, public TCommandHost {
   TMenu menu_;
   TKeyFilter* filter_;
   int mouseMode_ = 0;
+  // What the lists were last built from.
+  std::vector<std::string> recentShown_;
+  std::vector<TWindowEntry> windowsShown_;
 };

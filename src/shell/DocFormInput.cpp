@@ -113,6 +113,7 @@ void TDocForm::KeyPressed(QKeyEvent* event) {
 void TDocForm::KeyReleased(QKeyEvent* event) { event->ignore(); }
 
 bool TDocForm::HitAt(QPoint point, TPageHit& hit, int32_t* pageOut, QPoint* pagePoint) {
+  if (doc_.HeaderFooterEditing >= 0) return HeaderFooterHitAt(point, hit, pageOut, pagePoint);
   const int64_t cy = int64_t(point.y()) + origin_.Y;
   const int32_t index = PageAtCanvasY(cy);
   TDocLayout& l = DocLayout(doc_);
