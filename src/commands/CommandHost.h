@@ -2,8 +2,17 @@
 // What the command manager needs of the windows: the main window implements
 // it, tests and the command line use a headless one.
 #include <cstdint>
+#include <vector>
 
 class TDoc;
+
+// What other parts of the window know (panels, histories, side by side);
+// the rules of the commands that depend on them ask the host.
+enum THostFact : int {
+  hfClippyBankNotEmpty, hfNavigateBack, hfNavigateForward, hfClipChosen, hfMapHeadings, hfMapCanPromote,
+  hfMapCanDemote, hfStyleHighlighted, hfSectionNotFirst, hfSectionNotLast, hfIgnoredWords, hfThesaurus,
+  hfSideBySide, hfFactCount
+};
 
 class TCommandHost {
  public:
@@ -28,6 +37,9 @@ class TCommandHost {
   virtual void ViewOptionsChanged() {}
   // After every command: status bar, toolbar states.
   virtual void CommandExecuted(int32_t id) { (void)id; }
+  virtual bool Fact(THostFact fact) { (void)fact; return false; }
+  // The open documents in document bar order.
+  virtual std::vector<TDoc*> Documents() { return {}; }
   // A document's view mode or zoom changed.
   virtual void DocumentViewChanged(TDoc& doc) { (void)doc; }
 

@@ -1,9 +1,16 @@
 #include "commands/CommandRules.h"
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandTexts.h"
+#include "commands/SelectionObjects.h"
+#include "editing/EditOptions.h"
 #include "editing/History.h"
+#include "model/FieldResults.h"
+#include "model/Language.h"
+#include "model/Sections.h"
 #include "model/Bookmarks.h"
 #include "model/CommonFormat.h"
 #include "model/Document.h"
@@ -22,6 +29,74 @@ struct TCache {
   TCharFormat Char{};
   TParFormat Par{};
 } g_cache;
+
+bool Fact(TCommandManager& m, THostFact f) { return m.Host() && m.Host()->Fact(f); }
+
+// In full screen only the elements whose FS_GUI bit is set are shown.
+bool ShownInFullScreen(TCommandManager& m, int32_t bit) {
+  return !(m.Host() && m.Host()->FullScreen()) || (OptionsHolder().Options.FS_GUI & bit);
+}
+
+// Selected list paragraphs that can go one level up (promote) or down.
+bool CanStepListLevel(TDoc& doc, bool promote) {
+  for (int i = 0; i < doc.Selection.Count(); ++i) {
+    const TRange& r = doc.Selection.Range(i);
+    for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParCount(); ++p) {
+      const TParFormat& f = doc.Par(p)->Format;
+      if (!f.AutoList) continue;
+      if (promote ? f.ListLevel > 0 : f.ListLevel < 8) return true;
+    }
+  }
+  return false;
+}
+
+// Field types the program computes by itself; the field dialog offers the same.
+bool IsComputedFieldType(int type) {
+  static const char* const kNames[] = {"STYLEREF", "TITLE",    "SUBJECT",  "AUTHOR",       "KEYWORDS", "COMMENTS",
+                                       "LASTSAVEDBY", "CREATEDATE", "SAVEDATE", "PRINTDATE", "NUMPAGES", "NUMWORDS",
+                                       "NUMCHARS", "FILENAME", "DATE",     "TIME",         "PAGE",     "PAGEREF",
+                                       "SECTION",  "SECTIONPAGES", "FILESIZE", "NOTEREF"};
+  std::string_view name = FieldTypeName(type);
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+// "Field (%s)" for one field (style or bookmark named for STYLEREF and PAGEREF).
+std::string FieldCaption(const TSelectionObjects& objects) {
+  if (objects.Fields.empty()) return "Field";
+  const TField* f = FieldOf(objects.Fields[0]);
+  std::string type = f ? FieldTypeName(f->FieldType) : "?";
+  if (objects.Fields.size() > 1) return Format("Fields (%s) (%d)", type, int(objects.Fields.size()));
+  if (f && (f->FieldType == ftPageRef || type == "STYLEREF")) {
+    // The instruction's first argument: the style or bookmark referred to.
+    std::string_view text = f->Text;
+    size_t a = text.find_first_not_of(' ');
+    a = a == std::string_view::npos ? text.size() : text.find(' ', a);
+    a = a == std::string_view::npos ? text.size() : text.find_first_not_of(' ', a);
+    std::string arg;
+    if (a != std::string_view::npos && a < text.size()) {
+      if (text[a] == '"') {
+        size_t e = text.find('"', a + 1);
+        arg = std::string(text.substr(a + 1, e == std::string_view::npos ? std::string_view::npos : e - a - 1));
+      } else {
+        arg = std::string(text.substr(a, text.find(' ', a) - a));
+      }
+    }
+    if (!arg.empty()) type += " - \"" + arg + "\"";
+  }
+  return Format("Field (%s)", type);
+}
+
+// Captions of the note items: one kind, several of one kind, or both kinds.
+struct TNoteCaptions {
+  const char *Foot, *End, *Feet, *Ends, *Both;
+};
+std::string NotesCaption(int footnotes, int endnotes, const TNoteCaptions& c) {
+  int n = footnotes + endnotes;
+  if (n == 1) return footnotes ? c.Foot : c.End;
+  return Format("%s (%d)", footnotes && endnotes ? c.Both : footnotes ? c.Feet : c.Ends, n);
+}
 
 bool HasSelection(TDoc& doc) {
   for (int i = 0; i < doc.Selection.Count(); ++i)
@@ -83,6 +158,26 @@ bool CommandRuleEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     case 3485: case 5105: case 5215: case 6030: case 6400: case 7000:
       return true;
     case 180: return doc && doc->Modified();
+    case 864: return doc && HasSelection(*doc) && SelectionCharFormat(*doc).Language != kUndefined;
+    case 880: return doc && Fact(m, hfThesaurus) && (SelectionCharFormat(*doc).Language & 0x3FF) == 9;
+    case 3460: case 3480: return doc && Fact(m, hfClippyBankNotEmpty);
+    case 3700: return doc && SelectionObjects(*doc).Pictures > 0;
+    case 4546: return doc && Fact(m, hfNavigateBack);
+    case 4547: return doc && Fact(m, hfNavigateForward);
+    case 5200: return doc && Fact(m, hfClipChosen);
+    case 6570: case 6571: case 6575: case 6580: case 6581: return doc && Fact(m, hfMapHeadings);
+    case 6582: return doc && Fact(m, hfMapHeadings) && Fact(m, hfMapCanPromote);
+    case 6583: return doc && Fact(m, hfMapHeadings) && Fact(m, hfMapCanDemote);
+    case 9340: return doc && CanStepListLevel(*doc, true);
+    case 9341: return doc && CanStepListLevel(*doc, false);
+    case 9361: {
+      if (!doc) return false;
+      const TParFormat& p = SelectionParFormat(*doc);
+      return p.AutoList != kUndefined && p.AutoList != 0 && p.ListLevel != kUndefined;
+    }
+    case 9601: case 9609: case 9610: case 9615: case 9620: return doc && Fact(m, hfStyleHighlighted);
+    case 15662: return doc && Fact(m, hfSectionNotFirst);
+    case 15663: return doc && Fact(m, hfSectionNotLast);
     case 220: return host && host->AnyDocumentModified();
     case 360: return !host || host->MainWindowEnabled();
     case 706: return brushOff;
@@ -103,12 +198,12 @@ bool CommandRuleEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     case 4531: case 5050: case 15500: case 15600: case 15670: return doc && !HeaderFooter(*doc);
     case 5051: case 5052: return doc && doc->Story(doc->Caret.Par) == stMain && !HeaderFooter(*doc);
     case 6020: return doc && PrintLayout(*doc) && !doc->InPreview;
-    case 6060: return doc != nullptr;
-    case 6065: return doc && PrintLayout(*doc);
+    case 6060: return doc && ShownInFullScreen(m, 0x04);
+    case 6065: return doc && PrintLayout(*doc) && ShownInFullScreen(m, 0x04);
     case 6170: case 6172: case 6173: return doc && PrintLayout(*doc);
     case 6171: return doc && (PrintLayout(*doc) || !o.Draft_WrapToWnd);
-    case 6220: case 6263: return !doc || !doc->InPreview;
-    case 6500: return doc && !doc->InPreview;
+    case 6220: case 6263: return (!doc || !doc->InPreview) && ShownInFullScreen(m, 0x02);
+    case 6500: return doc && !doc->InPreview && ShownInFullScreen(m, 0x10);
     case 9040: return doc && m.HasCopiedParFormat;
     case 12040: return doc && m.HasCopiedCharFormat;
     case 9100: case 9120: case 9140: case 9160: case 9240: case 9243: case 9246: case 9260: case 9300:
@@ -202,6 +297,11 @@ std::string DynamicHint(TCommandManager& m, int32_t id) {
     if (doc && !doc->Selection.IsCaret()) return "Apply highlighted format to document selection";
     return "Switch on Format Brush and load highlighted format";
   }
+  if (id == 4225 || id == 4226) {
+    // Named after the kind the browse buttons go to.
+    int32_t kind = std::clamp(OptionsHolder().Options.NavObjType, 0, 11);
+    return id == 4225 ? Format("Previous %s", StaticCommandHint(4230 + kind)) : Format("Next %s", StaticCommandHint(4230 + kind));
+  }
   if (id == 6263) return Format("Switch toolbars%s", "");
   return StaticCommandHint(id);
 }
@@ -236,7 +336,61 @@ void RefreshMenuItem(TCommandManager& m, TMenuItem& item, bool mainMenu) {
   if (id == 150310 || id == 150311) item.Visible = m.IsEnabled(15650);
   if (id == 150215) item.Visible = m.IsEnabled(9340) || m.IsEnabled(9341);
   if (id == 90400 && m.Host()) {
-    item.Caption = "View Side by Side With ...";
+    std::vector<TDoc*> docs = m.Host()->Documents();
+    if (Fact(m, hfSideBySide))
+      item.Caption = "Close Side by Side";
+    else if (docs.size() == 2 && doc)
+      item.Caption = "View Side by Side With \"" + (docs[0] == doc ? docs[1] : docs[0])->FileName.filename().string() + "\"";
+    else
+      item.Caption = "View Side by Side With ...";
+  }
+  if (id == 3720) item.Checked = !EditOptions().Overwrite;
+  if (id == 814) item.Visible = Fact(m, hfIgnoredWords);
+  if (id == 811 && doc) {
+    item.Caption = Format("< no spellchecker for %s >", LanguageTag(SelectionCharFormat(*doc).Language));
+  }
+  if (id == 9361) {
+    item.Visible = item.Enabled;
+    if (doc && item.Enabled) item.Caption = Format("Select List Le&vel %d", SelectionParFormat(*doc).ListLevel + 1);
+  }
+  if (InRange(id, 15650, 15653)) {
+    const TSection* s = doc ? doc->SectionOf(doc->Caret.Par) : nullptr;
+    item.Checked = s && s->Layout.BreakKind == id - 15650;
+  }
+  const bool objectItem = id == 4900 || id == 4930 || InRange(id, 5055, 5061) || id == 150200 || InRange(id, 150220, 150225);
+  if (objectItem && doc) {
+    const TSelectionObjects o = SelectionObjects(*doc);
+    const int notes = o.Footnotes + o.Endnotes;
+    const TField* field = o.Fields.empty() ? nullptr : FieldOf(o.Fields[0]);
+    switch (id) {
+      case 4900: case 4930: item.Visible = field && IsComputedFieldType(field->FieldType); break;
+      case 5055: item.Visible = o.FootnoteRefs + o.EndnoteRefs == 1 && o.FootnoteRefs == 1; break;
+      case 5056: item.Visible = o.FootnoteRefs + o.EndnoteRefs == 1 && o.EndnoteRefs == 1; break;
+      case 5060: item.Visible = notes == 1 && o.Footnotes == 1; break;
+      case 5061: item.Visible = notes == 1 && o.Endnotes == 1; break;
+      case 5057:
+        item.Visible = notes > 0 && o.Footnotes == 0;
+        item.Caption = notes == 1 ? "&Convert to Footnote" : "&Convert to Footnotes";
+        break;
+      case 5058:
+        item.Visible = notes > 0 && o.Endnotes == 0;
+        item.Caption = notes == 1 ? "Co&nvert to Endnote" : "Co&nvert to Endnotes";
+        break;
+      case 5059: item.Visible = o.Footnotes > 0 && o.Endnotes > 0; break;
+      case 150200: item.Caption = o.Pictures == 1 ? "Pic&ture" : Format("Pic&tures (%d)", o.Pictures); break;
+      case 150220: item.Caption = FieldCaption(o); break;
+      case 150222: item.Caption = o.Hyperlinks == 1 ? "&Hyperlink" : Format("&Hyperlinks (%d)", o.Hyperlinks); break;
+      case 150224:
+        item.Caption = NotesCaption(o.FootnoteRefs, o.EndnoteRefs,
+                                    {"Footnote Reference", "Endnote Reference", "Footnote References",
+                                     "Endnote References", "Footnote && Endnote References"});
+        break;
+      case 150225:
+        item.Caption = NotesCaption(o.Footnotes, o.Endnotes,
+                                    {"Footnote", "Endnote", "Footnotes", "Endnotes", "Footnotes && Endnotes"});
+        break;
+      default: break;
+    }
   }
   if (InRange(id, 1000, 1099) && !mainMenu) {
     const std::string& name = OptionsHolder().Options.DefDocFmt;

@@ -155,9 +155,21 @@ void RegisterFormatCommands(TCommandManager& m) {
       PerformOperation(doc, acFontFormat, TActionArgs(static_cast<const TCharFormat*>(&change)));
     });
   };
-  for (int32_t id : {12120, 12140, 12170, 12171, 12210, 12215, 12285, 12180, 12200, 12220, 12240, 12260, 12280,
-                     12340, 12360, 12380, 12400})
-    charCommand(id);
+  for (int32_t id : {12120, 12140, 12170, 12171, 12210, 12215, 12285, 12180, 12200}) charCommand(id);
+  // Size, spacing and position steps: each run of its own value moves by
+  // itself (+-2000: the next size of the list).
+  struct TStep {
+    int32_t Id;
+    int Attr;
+    int32_t Delta;
+  };
+  static const TStep kSteps[] = {{12220, caSize, -2},    {12240, caSize, 2},     {12260, caSize, -2000},
+                                 {12280, caSize, 2000},  {12340, caSpacing, -2}, {12360, caSpacing, 2},
+                                 {12380, caPosition, 1}, {12400, caPosition, -1}};
+  for (const TStep& s : kSteps)
+    m.Register(s.Id, [&m, s] {
+      PerformOperation(*m.Document(), acStepFont, TActionArgs(int32_t(s.Attr), s.Delta));
+    });
   for (int32_t id = 12160; id <= 12168; ++id) charCommand(id);
 
   auto parCommand = [&m](int32_t id) {
@@ -181,7 +193,7 @@ void RegisterFormatCommands(TCommandManager& m) {
     e.ExecuteWith = [&m, set](const TCommandParam& p) {
       TCharFormat change = TCharFormat::Undefined();
       set(change, p);
-      if (change.Font == kUndefined && change.Size == kUndefined && change.Underline == kUndefined) return;
+      if (change.AllUndefined()) return;
       PerformOperation(*m.Document(), acFontFormat, TActionArgs(static_cast<const TCharFormat*>(&change)));
     };
     m.Register(id, std::move(e));
@@ -194,6 +206,26 @@ void RegisterFormatCommands(TCommandManager& m) {
   charParam(212200, [](TCharFormat& c, const TCommandParam& p) {
     c.Size = std::clamp(p.Number, kMinSize, kMaxSize);
   });
+  // Colours: -1 changes nothing.
+  charParam(212300, [](TCharFormat& c, const TCommandParam& p) {
+    if (p.Number != -1) c.Color = p.Number;
+  });
+  charParam(212500, [](TCharFormat& c, const TCommandParam& p) {
+    if (p.Number != -1) c.UnderlineColor = p.Number;
+  });
+  // The current highlight and font colours; applied again they go back to
+  // none and automatic.
+  for (int32_t id : {12500, 12520})
+    m.Register(id, [&m, id] {
+      TDoc& doc = *m.Document();
+      const TCharFormat& common = SelectionCharFormat(doc);
+      const TOptions& o = OptionsHolder().Options;
+      TCharFormat change = TCharFormat::Undefined();
+      int32_t& attr = id == 12500 ? change.Highlight : change.Color;
+      const int32_t current = id == 12500 ? o.HiliteCol : o.FontCol;
+      attr = (id == 12500 ? common.Highlight : common.Color) == current ? kAutoColor : current;
+      PerformOperation(doc, acFontFormat, TActionArgs(static_cast<const TCharFormat*>(&change)));
+    });
   charParam(212400, [](TCharFormat& c, const TCommandParam& p) {
     if (p.Number >= 0 && p.Number <= ulLongDashHeavy) c.Underline = p.Number;
   });

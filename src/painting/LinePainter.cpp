@@ -288,7 +288,14 @@ void TLineDrawer::Position() {
 
 uint32_t TLineDrawer::TextColor(const TCharFormat& f) const {
   uint32_t c = f.Color == kAutoColor || f.Color == kUndefined ? s_.Colors.Text : uint32_t(f.Color) & 0xFFFFFF;
-  if (spot_.Inactive && !s_.Printing) c = (uint32_t(f.Highlight) & 0xFFFFFF) == kLightGrey ? kMidGrey : kLightGrey;
+  if (spot_.Inactive && !s_.Printing) {
+    const uint32_t grey = s_.Colors.Inactive;
+    return (uint32_t(f.Highlight) & 0xFFFFFF) == grey ? kMidGrey : grey;
+  }
+  // On screen, text that would vanish into the page (black on a dark page)
+  // is drawn in the text colour; a highlight keeps its own contrast.
+  const bool highlighted = On(f.Highlight) && f.Highlight != kAutoColor;
+  if (s_.SmartColors && !s_.Printing && !highlighted && !Distinct(c, s_.Colors.Page)) c = s_.Colors.Text;
   return c;
 }
 

@@ -22,6 +22,7 @@ struct TPaintColors {
   uint32_t Boundary = 0xC0C0C0;  // text boundaries, column lines on screen
   uint32_t Frame = 0x000000;     // page frames
   uint32_t Shadow = 0x404040;    // page shadows
+  uint32_t Inactive = 0xC0C0C0;  // the story not being edited
 };
 
 struct TPaintSettings {
@@ -34,8 +35,16 @@ struct TPaintSettings {
   bool Printing = false;          // paper: no selection, marks or screen-only greys
   bool ShowSelection = true;
   bool HideBodyText = false;      // while headers and footers are edited
+  bool SmartColors = false;       // text colours too near the page colour give way to the text colour
   TPaintColors Colors;
 };
+
+// Whether two 0x00BBGGRR colours differ enough in brightness to read one on the other.
+inline bool Distinct(uint32_t a, uint32_t b) {
+  auto luma = [](uint32_t c) { return int((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000; };
+  const int d = luma(a) - luma(b);
+  return d > 60 || d < -60;
+}
 
 constexpr int32_t kMinZoom = 10;
 constexpr int32_t kMaxZoom = 500;

@@ -36,8 +36,10 @@
 #include "shell/DocDispatcher.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
+#include "shell/FileToolsWiring.h"
 #include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
+#include "shell/ClipboardCommands.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
@@ -229,6 +231,7 @@ void TApplication::StartUp() {
   WireMainFormCommands(*menus, *mainForm_);
   WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
+  WireFileTools(*mainForm_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);
@@ -338,6 +341,7 @@ void TApplication::StartClipboard() {
   clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
   SetClipboardManager(clipboard_.get());
   RegisterEditCommands(CommandManager());
+  RegisterClipboardCommands(CommandManager());
 }
 
 void TApplication::StartUpCompleted() {

@@ -44,6 +44,10 @@ class TCommandMenus : public QObject, public TCommandHost {
   // A document's view mode or zoom changed.
   std::function<void(TDoc&)> DocumentViewHook;
 
+  // What other parts of the window know (panels, histories); unset: false.
+  std::function<bool()> FactHooks[hfFactCount];
+  std::function<std::vector<TDoc*>()> DocumentsHook;
+
   // Rebuilds the dynamic lists of the main menu that are out of date.
   void RefreshLists();
   // A recent or favorite entry was picked.
@@ -62,6 +66,8 @@ class TCommandMenus : public QObject, public TCommandHost {
   bool CanPaste() override;
   void CommandExecuted(int32_t id) override;
   void ViewOptionsChanged() override;
+  bool Fact(THostFact fact) override { return FactHooks[fact] && FactHooks[fact](); }
+  std::vector<TDoc*> Documents() override { return DocumentsHook ? DocumentsHook() : std::vector<TDoc*>{}; }
   void DocumentViewChanged(TDoc& doc) override;
 
  private:

@@ -36,6 +36,10 @@ void WireMainFormCommands(TCommandMenus& menus, TMainForm& form) {
     }
     return list;
   };
+  menus.FactHooks[hfSideBySide] = [&form] { return form.SideBySide.Active(); };
+  menus.DocumentsHook = [&form] {
+    return form.Dispatcher() ? form.Dispatcher()->OpenDocs() : std::vector<TDoc*>{};
+  };
   menus.ViewOptionsHook = [&form] {
     if (!form.Dispatcher()) return;
     for (TDoc* doc : form.Dispatcher()->OpenDocs())

@@ -158,6 +158,10 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void ExtendTo(QPoint point);
   void StartSelectionDrag();
   void AutoScrollTick();
+  // No button held: the pointer's shape and the hyperlink hint.
+  void Hover(QPoint point, Qt::KeyboardModifiers mods);
+  void StartWheelScroll(QPoint point);
+  void StopWheelScroll();
 
   TDoc& doc_;
   std::unique_ptr<TPagePainter> painter_;
@@ -192,6 +196,11 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   QPoint pressPoint_, lastMouse_;
   TScrollOrigin grabOrigin_;
   QElapsedTimer lastDouble_;         // for triple clicks
+  std::string hoverLink_;            // the hyperlink under the pointer
+  bool wheelScroll_ = false;         // middle-button auto-scroll
+  QPoint wheelPoint_;
+  class QTimer* wheelTimer_ = nullptr;
+  QLabel* wheelMark_ = nullptr;
   class QTimer* autoScroll_ = nullptr;
   QElapsedTimer outsideSince_;
 

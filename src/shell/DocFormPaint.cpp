@@ -7,6 +7,7 @@
 
 #include "layout/DocLayout.h"
 #include "layout/Line.h"
+#include "model/Colors.h"
 #include "model/Document.h"
 #include "painting/PagePainter.h"
 #include "settings/OptionsHolder.h"
@@ -16,6 +17,38 @@
 namespace {
 // QColor as the painter's 0x00BBGGRR.
 uint32_t Bgr(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+
+// `percent` of the way from colour a to colour b.
+uint32_t Blend(uint32_t a, uint32_t b, int percent) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int x = int((a >> shift) & 0xFF), y = int((b >> shift) & 0xFF);
+    out |= uint32_t(x + (y - x) * percent / 100) << shift;
+  }
+  return out;
+}
+
+// The scheme's system colours are the widget palette's, so a dark theme
+// gets a dark page with light text; greys meant for a white page are
+// brought between the page and the text colour there.
+void FollowPalette(const QPalette& pal) {
+  TColorManager& m = ColorManager();
+  const uint32_t page = Bgr(pal.color(QPalette::Base)), text = Bgr(pal.color(QPalette::Text));
+  const bool dark = !Distinct(page, 0xFFFFFF) || pal.color(QPalette::Base).lightness() < 128;
+  const std::pair<int, uint32_t> defaults[] = {
+      {csPage, page},
+      {csText, text},
+      {csWorkspace, Bgr(pal.color(QPalette::Dark))},
+      {csPageFrame, Bgr(pal.color(QPalette::WindowText))},
+      {csPageShadow, Bgr(pal.color(QPalette::Shadow))},
+      {csInactiveText, dark ? Blend(page, text, 45) : 0xC0C0C0},
+      {csTextBoundary, dark ? Blend(page, text, 30) : 0xC0C0C0},
+      {csHeaderFooterBoundary, dark ? Blend(page, text, 55) : 0x808080},
+      {csMarks, dark ? Blend(page, text, 55) : 0x808080},
+  };
+  for (const auto& [slot, color] : defaults)
+    if (m.DefaultColor(slot) != int32_t(color)) m.SetDefaultColor(slot, int32_t(color));
+}
 }  // namespace
 
 void TDocForm::PaintTextArea(QPainter& p, const QRect& update) {
@@ -30,11 +63,17 @@ void TDocForm::PaintTextArea(QPainter& p, const QRect& update) {
   s.MarginBorders = o.MarginBorders;
   s.FieldShading = o.FldShading;
   s.HideBodyText = hideBody_;
-  // Workspace and frames follow the theme; the page stays paper white.
-  const QPalette& pal = canvas_->palette();
-  s.Colors.Workspace = Bgr(pal.color(QPalette::Dark));
-  s.Colors.Frame = Bgr(pal.color(QPalette::WindowText));
-  s.Colors.Shadow = Bgr(pal.color(QPalette::Shadow));
+  s.SmartColors = o.SmrtClrs;
+  FollowPalette(canvas_->palette());
+  const TColorPalette& colors = ColorManager().Palette();
+  s.Colors.Page = uint32_t(colors.Color(csPage));
+  s.Colors.Text = uint32_t(colors.Color(csText));
+  s.Colors.Workspace = uint32_t(colors.Color(csWorkspace));
+  s.Colors.Mark = uint32_t(colors.Color(csMarks));
+  s.Colors.Boundary = uint32_t(colors.Color(csTextBoundary));
+  s.Colors.Frame = uint32_t(colors.Color(csPageFrame));
+  s.Colors.Shadow = uint32_t(colors.Color(csPageShadow));
+  s.Colors.Inactive = uint32_t(colors.Color(csInactiveText));
 
   const TArrangement& a = Arrangement();
   TDocLayout& l = DocLayout(doc_);

@@ -516,3 +516,43 @@ TEST_F(DocFormTest, HeadersOfSections) {
   EXPECT_EQ(Shown(*doc, 1, true), "XFirst head");
   EXPECT_EQ(Shown(*doc, 0, true), "First head");
 }
+
+TEST_F(DocFormTest, DarkPaletteKeepsTextReadable) {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+  dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+  dark.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x10));
+  QApplication::setPalette(dark);
+  OptionsHolder().Options.SmrtClrs = true;
+  TDoc* doc = d_.NewDoc();
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  QTest::keyClicks(text, "Quick brown foxes jump");
+  // The same words again in explicit black: shown light on the dark page.
+  QTest::keyClick(text, Qt::Key_Return);
+  TCharFormat black = TCharFormat::Undefined();
+  black.Color = 0;
+  PerformOperation(*doc, acFontFormat, TActionArgs(static_cast<const TCharFormat*>(&black)));
+  QTest::keyClicks(text, "Quick brown foxes jump");
+  QImage shot = text->grab().toImage();
+  const QRect page = form->PageRect(0).translated(-int(form->Origin().X), -int(form->Origin().Y));
+  const int inch = doc->Zoom * 96 / 100;
+  auto lightColumns = [&](QRect r) {
+    std::set<int> columns;
+    r = r.intersected(QRect(QPoint(), shot.size() / shot.devicePixelRatio()));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(shot.pixel(QPoint(x, y) * shot.devicePixelRatio())) > 150) columns.insert(x);
+    return columns.size();
+  };
+  EXPECT_LT(qGray(shot.pixel((page.topLeft() + QPoint(20, 20)) * shot.devicePixelRatio())), 60);
+  const int lineHeight = doc->Zoom * 20 / 100;
+  EXPECT_GE(lightColumns(QRect(page.left() + 4, page.top() + inch, page.width() - 8, lineHeight)), 40u);
+  EXPECT_GE(lightColumns(QRect(page.left() + 4, page.top() + inch + lineHeight, page.width() - 8, lineHeight)), 40u);
+  QApplication::setPalette(light);
+  OptionsHolder().Options.SmrtClrs = false;
+}
