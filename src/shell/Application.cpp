@@ -32,6 +32,7 @@
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
+#include "shell/BackupForms.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
 #include "shell/FindWiring.h"
@@ -213,6 +214,7 @@ void TApplication::StartUp() {
   WireMainFormCommands(*menus, *mainForm_);
   WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
+  WireBackupCommands(mainForm_, *dispatcher_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   StartClipboard();
