@@ -41,6 +41,7 @@
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
+#include "shell/ControlBoard.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolbarManager.h"
 #include "shell/TextEngine.h"
@@ -217,6 +218,7 @@ void TApplication::StartUp() {
   WireBackupCommands(mainForm_, *dispatcher_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
+  new TControlBoard(*menus, *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
