@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QLocale>
 #include <QSessionManager>
 #include <filesystem>
@@ -47,6 +49,8 @@
 #include "shell/TextEngine.h"
 #include "shell/Version.h"
 
+std::string_view IconResource(std::string_view name);
+
 namespace {
 TQtPrompter g_qtPrompter;
 TQtPasswordPrompter g_passwords;
@@ -81,6 +85,14 @@ void FillOptionEnv(TOptionEnv& env, const TCommandLine& cl) {
   env.OnRemovable = [](const std::string& path) { return IsRemovableDevice(DeviceFactsOf(path)); };
 }
 
+// The installed theme icon, else our own drawing built into the program (build tree, portable).
+QIcon ApplicationIcon() {
+  QPixmap built;
+  std::string_view svg = IconResource("APP");
+  built.loadFromData(reinterpret_cast<const uchar*>(svg.data()), uint(svg.size()), "SVG");
+  return QIcon::fromTheme("korvelin", QIcon(built));
+}
+
 // Without a real display a message box would wait forever for a click.
 bool HasDisplay() {
   QString platform = QGuiApplication::platformName();
@@ -91,6 +103,8 @@ bool HasDisplay() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationVersion("1.6.5.9");
+  setDesktopFileName("korvelin");
+  setWindowIcon(ApplicationIcon());
   if (HasDisplay()) {
     SetPrompter(&g_qtPrompter);
     TEncryptionManager::Instance().SetPrompter(&g_passwords);
