@@ -35,6 +35,7 @@
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
 #include "shell/BackupForms.h"
+#include "shell/FavoritesForms.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
 #include "shell/FindWiring.h"
@@ -230,6 +231,7 @@ void TApplication::StartUp() {
   WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
   WireBackupCommands(mainForm_, *dispatcher_);
+  WireFavoriteCommands(*menus, *dispatcher_, mainForm_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);

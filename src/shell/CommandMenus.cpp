@@ -19,7 +19,10 @@
 
 namespace {
 QString Qs(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }
+std::function<void(const std::string&)> g_listTargetOpener;
 }  // namespace
+
+void SetListTargetOpener(std::function<void(const std::string&)> opener) { g_listTargetOpener = std::move(opener); }
 
 void ExecuteCommandShowingErrors(int32_t id) {
   try {
@@ -59,6 +62,14 @@ void PopulateQtMenu(QMenu* qmenu, TMenu& items, bool mainMenu) {
       f.setBold(true);
       action->setFont(f);
     }
+    if (item.ListItem && !item.Target.empty()) {
+      // A document of a list opens whether or not another document is active.
+      std::string target = item.Target;
+      QObject::connect(action, &QAction::triggered, qmenu, [target] {
+        if (g_listTargetOpener) g_listTargetOpener(target);
+      });
+      continue;
+    }
     const int32_t id = item.Id;
     QObject::connect(action, &QAction::triggered, qmenu, [id] { ExecuteCommandShowingErrors(id); });
   }
@@ -97,6 +108,7 @@ void TCommandMenus::RebuildMainMenu() {
     // States, captions and dynamic lists are brought up to date as the menu opens.
     connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu, i] {
       if (i >= menu_.size()) return;
+      for (auto& hook : BeforeMenuShows) hook(menu_[i].Items);
       CommandManager().RefreshMenu(menu_[i].Items, true);
       PopulateQtMenu(qmenu, menu_[i].Items, true);
     });

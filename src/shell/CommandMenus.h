@@ -18,6 +18,8 @@ class TKeyFilter;
 void PopulateQtMenu(QMenu* qmenu, TMenu& items, bool mainMenu);
 // Runs a command, showing why it could not run.
 void ExecuteCommandShowingErrors(int32_t id);
+// Opens the document a list item (recent, favorite) names.
+void SetListTargetOpener(std::function<void(const std::string&)> opener);
 
 class TCommandMenus : public QObject, public TCommandHost {
   Q_OBJECT
@@ -35,6 +37,8 @@ class TCommandMenus : public QObject, public TCommandHost {
   std::function<int()> DocumentCountHook;
   // Run after every command (toolbars, status bar).
   std::vector<std::function<void(int32_t)>> AfterCommand;
+  // Run on a menu's items before it opens (the dynamic lists).
+  std::vector<std::function<void(TMenu&)>> BeforeMenuShows;
 
   // TCommandHost
   TDoc* ActiveDocument() override;
