@@ -36,6 +36,7 @@
 #include "shell/DocDispatcher.h"
 #include "shell/BackupForms.h"
 #include "shell/FavoritesForms.h"
+#include "shell/HelpForms.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
 #include "shell/FindWiring.h"
@@ -232,6 +233,7 @@ void TApplication::StartUp() {
   WirePrintCommands(mainForm_);
   WireBackupCommands(mainForm_, *dispatcher_);
   WireFavoriteCommands(*menus, *dispatcher_, mainForm_);
+  WireHelpCommands(mainForm_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);
