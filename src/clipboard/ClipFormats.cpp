@@ -154,3 +154,82 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
   if (start < text.size()) out.push_back(text.substr(start));
   return out;
 }
+
+std::vector<TPasteChoice> PasteChoicesOf(const std::vector<std::string>& formats) {
+  std::vector<TPasteChoice> out;
+  auto add = [&](std::string mime, std::string caption) {
+    for (const TPasteChoice& c : out)
+      if (c.Mime == mime) return;
+    out.push_back({std::move(mime), std::move(caption)});
+  };
+  for (const std::string& f : formats)
+    if (IsRtfMime(f)) add(f, "Formatted Text (RTF)");
+  const std::string text = PreferredTextFormatOf(formats);
+  if (!text.empty()) add(text, "Unformatted Text");
+  static const std::pair<std::string_view, const char*> kPictures[] = {
+      {kMimePng, "Picture (PNG)"}, {kMimeJpeg, "Picture (JPEG)"}, {kMimeBmp, "Picture (BMP)"},
+      {kMimeGif, "Picture (GIF)"}};
+  for (const auto& [mime, caption] : kPictures)
+    if (std::find(formats.begin(), formats.end(), mime) != formats.end()) add(std::string(mime), caption);
+  for (const std::string& f : formats)
+    if (IsFilesMime(f)) add(f, "Files");
+  if (std::find(formats.begin(), formats.end(), kMimeMozUrl) != formats.end()) add(std::string(kMimeMozUrl), "Hyperlink");
+  return out;
+}
+
+namespace {
+// x-moz-url comes as UTF-16 from browsers, as UTF-8 from some others.
+std::string LinkDataUtf8(std::string_view data) {
+  const bool bom = data.size() >= 2 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xFE;
+  const bool wide = bom || (data.size() >= 2 && data.size() % 2 == 0 && data[1] == '\0');
+  if (!wide) return Utf16ToUtf8(ClipboardText(data));
+  std::u16string w;
+  for (size_t i = bom ? 2 : 0; i + 1 < data.size(); i += 2) {
+    const char16_t c = char16_t(uint8_t(data[i]) | (uint8_t(data[i + 1]) << 8));
+    if (c == 0) break;
+    w += c;
+  }
+  return Utf16ToUtf8(w);
+}
+
+std::string Trimmed(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && uint8_t(s[a]) <= 32) ++a;
+  while (b > a && uint8_t(s[b - 1]) <= 32) --b;
+  return std::string(s.substr(a, b - a));
+}
+}  // namespace
+
+bool LinkFromClip(std::string_view data, TClipLink& out) {
+  const std::string all = LinkDataUtf8(data);
+  const size_t nl = all.find_first_of("\r\n");
+  std::string target = Trimmed(std::string_view(all).substr(0, nl));
+  std::string title = nl == std::string::npos ? std::string() : Trimmed(std::string_view(all).substr(nl + 1));
+  if (const size_t end = title.find_first_of("\r\n"); end != std::string::npos) title = Trimmed(title.substr(0, end));
+  if (target.empty()) return false;
+  for (char c : target)
+    if (uint8_t(c) < 32 || c == ' ') return false;
+  const bool mail = target.find('@') != std::string::npos && target.find("//") == std::string::npos;
+  const size_t colon = target.find(':');
+  std::string scheme = colon == std::string::npos ? std::string() : target.substr(0, colon);
+  for (char& c : scheme) c = char(std::tolower(uint8_t(c)));
+  const bool allowed = scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto";
+  if (!allowed && !(mail && scheme.empty())) return false;
+  if (mail && scheme.empty()) target = "mailto:" + target;
+  for (char& c : title)
+    if (uint8_t(c) < 32) c = ' ';
+  out.Target = target;
+  out.Title = title.empty() ? target : title;
+  return true;
+}
+
+bool LinkFromUriList(std::string_view list, TClipLink& out) {
+  while (!list.empty()) {
+    const size_t nl = list.find_first_of("\r\n");
+    const std::string line = Trimmed(list.substr(0, nl));
+    list = nl == std::string_view::npos ? std::string_view() : list.substr(nl + 1);
+    if (line.empty() || line[0] == '#' || line == "copy" || line == "cut") continue;
+    return LinkFromClip(line, out);
+  }
+  return false;
+}

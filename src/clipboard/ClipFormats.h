@@ -62,3 +62,23 @@ std::string HistoryCaption(std::u16string_view text, bool picture, int& counter)
 
 // Lines of a column block: split at CR LF, CR or LF.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
+
+// One entry of the Paste Special list: a format on the clipboard and its name.
+struct TPasteChoice {
+  std::string Mime;
+  std::string Caption;
+};
+// What can be pasted from these formats, best first: RTF, text (the best
+// text type only), each picture type, a file list, a link.
+std::vector<TPasteChoice> PasteChoicesOf(const std::vector<std::string>& formats);
+
+// A dragged or copied link (text/x-moz-url: "URL\nTitle", UTF-16 or UTF-8).
+struct TClipLink {
+  std::string Target, Title;  // Title falls back to the target
+};
+// The link, or false when the data holds none a document may carry: only
+// http, https, ftp and mailto targets (a bare e-mail address gets mailto:).
+bool LinkFromClip(std::string_view data, TClipLink& out);
+// A uri-list naming a web or mail address rather than local files (the X11
+// clipboard turns a copied link into one): its first entry as a link.
+bool LinkFromUriList(std::string_view list, TClipLink& out);

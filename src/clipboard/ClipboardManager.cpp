@@ -11,6 +11,7 @@
 #include "base/Utf8.h"
 #include "clipboard/ClipFormats.h"
 #include "clipboard/InsertFile.h"
+#include "model/FieldCode.h"
 #include "editing/CaseConversion.h"
 #include "editing/EditOptions.h"
 #include "editing/Editor.h"
@@ -71,6 +72,24 @@ TClipboardManager::TClipboardManager(TClipboardPlatform& platform) : platform_(p
 TClipboardManager::~TClipboardManager() {
   ClearHistory();
   if (g_manager == this) g_manager = nullptr;
+}
+
+std::vector<TPasteChoice> TClipboardManager::PasteChoices() {
+  const std::vector<std::string> formats = platform_.Formats();
+  std::vector<TPasteChoice> out;
+  const bool hasLink = Has(formats, kMimeMozUrl);
+  for (TPasteChoice& c : PasteChoicesOf(formats)) {
+    if (IsFilesMime(c.Mime)) {
+      const std::string list = platform_.Data(c.Mime).value_or(std::string());
+      TClipLink link;
+      if (LocalFiles(list).empty()) {
+        if (hasLink || !LinkFromUriList(list, link)) continue;
+        c.Caption = "Hyperlink";
+      }
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
 }
 
 int TClipboardManager::ContentKind() { return ContentKindOf(platform_.Formats()); }
@@ -187,10 +206,25 @@ bool TClipboardManager::PasteData(TDoc& doc, const std::string& format, std::str
   uint32_t options = 0;
   if (EditOptions().WiseCutPaste && !several && !Has(formats, kMimeNonWholeWords) && !IsPictureMime(format))
     options |= eoSmartInsert;
+  TClipLink link;
+  if (IsFilesMime(format) && LocalFiles(data).empty() && LinkFromUriList(data, link)) {
+    THyperlinkCode code;
+    code.Target = link.Target;
+    PerformOperation(doc, acHyperlink, TActionArgs(&code, std::string_view(link.Title)));
+    return h.LastSerial() != before;
+  }
   if (IsFilesMime(format)) {
     const std::vector<std::filesystem::path> files = LocalFiles(data);
     if (files.empty()) return false;
     InsertFiles(doc, files, okPaste);
+    return h.LastSerial() != before;
+  }
+  if (format == kMimeMozUrl) {
+    // A link becomes a hyperlink field showing its title; unsafe targets paste nothing.
+    if (!LinkFromClip(data, link)) return false;
+    THyperlinkCode code;
+    code.Target = link.Target;
+    PerformOperation(doc, acHyperlink, TActionArgs(&code, std::string_view(link.Title)));
     return h.LastSerial() != before;
   }
   TFragment f;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/ClipFormats.h"
 #include "clipboard/ClipboardPlatform.h"
 #include "model/Document.h"
 
@@ -29,6 +30,9 @@ class TClipboardManager {
   int ContentKind();
   std::string PreferredPasteFormat();
   bool CanPaste() { return ContentKind() != 0; }
+  // What Paste Special offers now; a file list that names a web address is
+  // offered as a hyperlink, one that names nothing usable not at all.
+  std::vector<TPasteChoice> PasteChoices();
 
   // Puts the document's selection on the clipboard; false with nothing selected.
   bool Copy(TDoc& doc);

@@ -77,6 +77,11 @@ class TCommandManager {
   uint32_t Flags = 225;
   enum : uint32_t { cfFromPopup = 0x100, cfDropPaste = 0x2 };
 
+  // Dynamic lists of the menus whose contents changed; the main window's
+  // refresh rebuilds them and clears the bits.
+  enum : uint32_t { loRecent = 1, loFavorites = 2, loWindows = 4 };
+  uint32_t ListsOutOfDate = loRecent | loFavorites | loWindows;
+
   // Copied formats (9020, 12020) and the current colours (704, 705, 12500, 12520).
   bool HasCopiedParFormat = false, HasCopiedCharFormat = false;
 

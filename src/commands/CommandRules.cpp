@@ -154,7 +154,7 @@ int CommandRuleState(TCommandManager& m, int32_t id, TDoc* doc) {
     case 875: return flag(doc && doc->Settings.HyphenateAuto);
     default: break;
   }
-  if (InRange(id, 6121, 6124)) return flag(o.DocBarAlign == id - 6121);
+  if (InRange(id, 6121, 6124)) return flag(o.DocBarAlign == id - 6120);
   if (!doc) return csUnchecked;
   if (InRange(id, 12000, 12999)) {
     const TCharFormat& c = SelectionCharFormat(*doc);

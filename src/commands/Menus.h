@@ -87,6 +87,7 @@ void RebuildRecentList(TMenu& menu, const std::vector<std::string>& captions, co
 struct TWindowEntry {
   std::string Caption;
   bool Active = false;
+  bool operator==(const TWindowEntry&) const = default;
 };
 void RebuildWindowList(TMenu& menu, const std::vector<TWindowEntry>& windows);
 // Favorites: a link's folder relative to the favorites folder ("" or "a/b")

@@ -147,6 +147,44 @@ TObjectHome* SetObjectHome(TObjectHome* home) {
   return home;
 }
 
+namespace {
+bool WholeTextTag(const uint8_t* tag, uint8_t kind) {
+  if (tag[1] != kind) return false;
+  const TField* f = FieldOf(TagValue(tag));
+  return f && f->Kind == rkKind5;
+}
+
+// A header or footer text's range holds its paragraphs whole: when its
+// paragraph is cut at `o`, a start that would go to the new paragraph stays
+// at the front and an end that would stay behind goes to the new one.
+void KeepTextRangesWhole(TMemory& content, size_t& o) {
+  std::vector<size_t> starts, ends;
+  const uint8_t* d = content.Data();
+  const size_t n = content.Size();
+  for (size_t off = 0; off < n; off += d[off] == 0 ? kTagSize : 1) {
+    if (d[off] != 0 || n - off < kTagSize) continue;
+    if (o > 0 && off >= o && WholeTextTag(d + off, tkRangeStart)) starts.push_back(off);
+    if (off < o && WholeTextTag(d + off, tkRangeEnd)) ends.push_back(off);
+  }
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    uint8_t tag[kTagSize];
+    std::copy_n(content.Data() + *it, kTagSize, tag);
+    content.Delete(*it, kTagSize);
+    content.Insert(0, tag, kTagSize);
+    o += kTagSize;
+  }
+  for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+    uint8_t tag[kTagSize];
+    std::copy_n(content.Data() + *it, kTagSize, tag);
+    content.Delete(*it, kTagSize);
+    o -= kTagSize;
+    const size_t size = content.Size();
+    const bool mark = size >= kTagSize && content[size - kTagSize] == 0 && content[size - kTagSize + 1] == tkSpecial;
+    content.Insert(mark ? size - kTagSize : size, tag, kTagSize);
+  }
+}
+}  // namespace
+
 size_t InsertionOffset(const TPar& par, int32_t c) {
   if (c <= 0 || par.Content.Empty()) return 0;
   if (c > par.CharCount()) c = par.CharCount();
@@ -215,9 +253,10 @@ void TInsDelOperation::Insert() {
     p.Normalize();
     const int32_t c = std::clamp(Start.Char, 0, std::max(0, p.CharCount() - 1));
     Start.Char = c;
-    const size_t o = InsertionOffset(p, c);
-    const TCharFormat before = p.FormatAtOffset(o);
+    const size_t o0 = InsertionOffset(p, c);
+    const TCharFormat before = p.FormatAtOffset(o0);
     if (n == 0) {
+      const size_t o = o0;
       const TFragmentPiece& piece = pieces[0];
       TMemory ins;
       ins.Append(d + piece.Offset, piece.Length);
@@ -226,6 +265,8 @@ void TInsDelOperation::Insert() {
       p.ContentChanged();
       End = TPosition(at, c + CountChars(d + piece.Offset, piece.Length));
     } else {
+      size_t o = o0;
+      if (Story == stHeadersFooters) KeepTextRangesWhole(p.Content, o);
       TMemory tail;
       AppendSegment(tail, p.Content, o, p.Content.Size());
       const TParFormat former = p.Format;

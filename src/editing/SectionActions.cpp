@@ -285,6 +285,37 @@ uint32_t CreateHeaderFooter(TDoc& doc, int32_t section, int slot) {
   return handle;
 }
 
+uint32_t CopyHeaderFooter(TDoc& doc, int32_t section, int slot, uint32_t from) {
+  TSection* s = SectionAt(doc, section);
+  int32_t first = 0, last = 0;
+  if (!s || slot < 0 || slot >= kHeaderFooterSlots || !HeaderFooterParagraphs(doc, from, first, last)) return 0;
+  auto range = std::make_unique<TField>();
+  range->Kind = rkKind5;
+  const uint32_t handle = range->Handle();
+  // The text goes over as shown; fields and objects become their characters.
+  TFragment f;
+  for (int32_t i = first; i <= last; ++i) {
+    TPar& p = *doc.Par(i);
+    AppendFormatTags(f.Stream, p.StartFormat());
+    if (i == first) AppendTag(f.Stream, tkRangeStart, handle);
+    std::u16string text = p.WideText();
+    if (!text.empty()) text.pop_back();  // the mark
+    std::erase_if(text, [](char16_t c) { return c < 32 && c != 9; });
+    AppendWideText(f.Stream, text);
+    if (i == last) AppendTag(f.Stream, tkRangeEnd, handle);
+    AppendTag(f.Stream, tkSpecial, scParMark);
+    f.Stream.Append8(kParSeparator);
+    AppendFormatRecord(f.Stream, p.Format);
+    ++f.Separators;
+  }
+  f.Objects.push_back(std::move(range));
+  AppendHeaderText(doc, std::move(f));
+  std::array<uint32_t, kHeaderFooterSlots> slots = s->HeaderFooter;
+  slots[size_t(slot)] = handle;
+  SetSlots(doc, section, slots);
+  return handle;
+}
+
 bool PageNumberSlotsFree(TDoc& doc, const TPageNumberOptions& options) {
   for (const auto& s : doc.Sections)
     for (int slot : ChosenSlots(options)) {

@@ -35,6 +35,8 @@ void PageNumberFormatAction(TDoc& doc, int32_t format, int32_t start);
 // Makes an empty header or footer text for a slot of a section and links it;
 // returns its range object.
 uint32_t CreateHeaderFooter(TDoc& doc, int32_t section, int slot);
+// Gives a slot of a section its own copy of the text of range `from`.
+uint32_t CopyHeaderFooter(TDoc& doc, int32_t section, int slot, uint32_t from);
 
 // Inserting page numbers into headers or footers.
 enum TPageNumberAlign : int32_t { paLeftAlign = 0, paCenterAlign, paRightAlign, paInsideAlign, paOutsideAlign };

@@ -5,12 +5,17 @@
 #include "editing/Words.h"
 #include "layout/DocLayout.h"
 #include "layout/Fitting.h"
+#include "layout/HeaderFooterPlace.h"
 
 namespace {
 struct TStoryBounds {
   int32_t First, Last;
 };
 TStoryBounds Bounds(TDoc& doc, int32_t par) {
+  // A header or footer is a story of its own for the caret.
+  uint32_t range = 0;
+  int32_t first = 0, last = 0;
+  if (HeaderFooterTextOf(doc, par, range, first, last)) return {first, last};
   const int story = doc.Story(par);
   return {doc.StoryFirst(story), doc.StoryLast(story)};
 }

@@ -68,6 +68,7 @@ class TPage {
   int32_t UsedHeight = 0, ContentHeight = 0;
   int32_t HeaderHeight = 0, FooterHeight = 0;
   uint32_t HeaderStory = 0, FooterStory = 0;  // range objects of the header and footer shown
+  int32_t HeaderSlot = hkOddHeader, FooterSlot = hkOddFooter;  // the slots they were chosen by
   int32_t TopMargin = 0, BottomMargin = 0, LeftMargin = 0, TextWidth = 0;
   int32_t TextTop = 0, TextBottom = 0;        // the body area
   int32_t Section = 0;                        // section whose page format the page has

@@ -840,6 +840,7 @@ void TPaginator::Build(TPage& page, TPageState& s, int32_t index, bool rules, bo
     }
     page.HeaderStory = HeaderFooterRange(run, header);
     page.FooterStory = HeaderFooterRange(run, footer);
+    page.HeaderSlot = header, page.FooterSlot = footer;
     if (page.HeaderStory) {
       int32_t h = StoryHeight(page.HeaderStory, textWidth, page.Height);
       page.HeaderHeight = std::max(0, Px(std::max(0, pb.HeaderDistance)) + h - page.TopMargin);

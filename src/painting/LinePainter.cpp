@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,13 @@ class TLineDrawer {
     if (x2 > x1 && h > 0) p_.fillRect(QRect(x1, y, x2 - x1, h), ToQColor(color));
   }
   bool Marks(uint32_t bit) const { return s_.SpecSymbols && !s_.Printing && (s_.SpecSymbTypes & bit); }
+  // Narrows [x1, x2) to what the painter can show, plus `margin` each side,
+  // so that patterns drawn piece by piece cost the visible width only.
+  bool Visible(int32_t& x1, int32_t& x2, int32_t margin) const {
+    x1 = int32_t(std::max<int64_t>(x1, int64_t(visible_.first) - margin));
+    x2 = int32_t(std::min<int64_t>(x2, int64_t(visible_.second) + margin));
+    return x2 > x1;
+  }
 
   QPainter& p_;
   TLine& line_;
@@ -107,6 +115,7 @@ class TLineDrawer {
   const TPaintSettings& s_;
   TDocLayout* layout_;
   int32_t zoom_;
+  std::pair<int32_t, int32_t> visible_{INT32_MIN / 2, INT32_MAX / 2};  // x range the painter shows
   int32_t shift_ = 0;  // list numbers: moved to end at the text's start
 
   std::vector<TItem> items_;
@@ -716,7 +725,8 @@ void TLineDrawer::Underlines() {
       spans.emplace_back(r.X1, r.X2);
     }
     auto draw = [&](uint32_t col, int32_t dx, int32_t dy) {
-      for (auto [x1, x2] : spans)
+      for (auto [x1, x2] : spans) {
+        if (!Visible(x1, x2, std::max({g.Wavelength, g.Dash, g.Space, g.Dot, 0}) * 6 + std::abs(dx) + 2)) continue;
         for (int bar = 0; bar < g.Bars; ++bar) {
           int32_t y = r.Baseline + g.Offset + bar * g.Gap + dy;
           if (g.Pattern == upWave) {
@@ -740,6 +750,7 @@ void TLineDrawer::Underlines() {
           PatternSegments(g, spot_.PageX, x1 + dx, x2 + dx, segs);
           for (auto [a1, a2] : segs) Bar(a1, a2, y, g.Thickness, col);
         }
+      }
     };
     int32_t ad = std::max(1, (r.Ascent + r.Descent) * 4 / 100);
     int32_t ed = std::max(1, (r.Ascent + r.Descent) * 2 / 100);
@@ -772,6 +783,7 @@ void TLineDrawer::SpellingWaves() {
       int32_t a = std::max(marks[i].Start, first), b = std::min(marks[i].End, end);
       if (a >= b) continue;
       int32_t x1 = x_[size_t(a - first)], x2 = x_[size_t(b - first)];
+      if (!Visible(x1, x2, 4)) continue;
       int32_t x = x1 - ((x1 - spot_.PageX) % 2 + 2) % 2;
       path.moveTo(x, y + (((x - spot_.PageX) / 2) % 2 == 0 ? 1 : 0));
       for (x += 2; x <= x2; x += 2) path.lineTo(x, y + (((x - spot_.PageX) / 2) % 2 == 0 ? 1 : 0));
@@ -818,6 +830,12 @@ void TLineDrawer::NoteSeparator() {
 
 void TLineDrawer::Draw() {
   if (!line_.Par) return;
+  if (const QPaintDevice* device = p_.device()) {
+    QRectF shown = p_.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (p_.hasClipping()) shown &= p_.clipBoundingRect();
+    visible_ = {int32_t(std::clamp<qreal>(std::floor(shown.left()), INT32_MIN / 2, INT32_MAX / 2)),
+                int32_t(std::clamp<qreal>(std::ceil(shown.right()), INT32_MIN / 2, INT32_MAX / 2))};
+  }
   Collect();
   Position();
   Backgrounds();

@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "layout/DocLayout.h"
 #include "layout/Fitting.h"
+#include "layout/HeaderFooterPlace.h"
 #include "layout/Units.h"
 #include "model/Document.h"
 #include "model/Fields.h"
@@ -205,19 +206,12 @@ void TPagePainter::DrawPage(QPainter& painter, int32_t index, QPoint origin, con
 
   // Headers and footers.
   if (print && !hide && !page.Blank) {
-    const TSection* sec = size_t(page.Section) < doc_.Sections.size() ? doc_.Sections[size_t(page.Section)].get() : nullptr;
     for (bool header : {true, false}) {
-      uint32_t range = header ? page.HeaderStory : page.FooterStory;
-      if (!range || !sec) continue;
-      std::vector<TLine*> lines = layout->HeaderFooterLines(range, index);
-      int64_t height = 0;
-      for (TLine* l : lines) height = std::max<int64_t>(height, int64_t(l->Top) + l->Height);
-      int64_t top = header ? TwipsToPixels(std::max(0, sec->Page.HeaderDistance), layout->Resolution())
-                           : page.Height - TwipsToPixels(std::max(0, sec->Page.FooterDistance), layout->Resolution()) - height;
-      for (TLine* l : lines) {
+      const THeaderFooterPlace place = HeaderFooterPlace(doc_, index, header);
+      for (TLine* l : place.Lines) {
         TPage* keep = l->Page;
         l->Page = &page;  // for its column and width; not placed on the page
-        draw(*l, Clamp32(top + l->Top), !editingHf, false);
+        draw(*l, Clamp32(int64_t(place.Top) + l->Top), !editingHf, false);
         l->Page = keep;
       }
     }
@@ -225,8 +219,9 @@ void TPagePainter::DrawPage(QPainter& painter, int32_t index, QPoint origin, con
 
   // Body and notes.
   const TLine* firstNote = page.FootnoteLines.empty() ? nullptr : page.FootnoteLines.front();
-  for (TLine* l : page.Lines)
-    if (l && l->Par) draw(*l, l->Top, editingHf, l == firstNote);
+  if (!(editingHf && Settings.HideBodyText))
+    for (TLine* l : page.Lines)
+      if (l && l->Par) draw(*l, l->Top, editingHf, l == firstNote);
 
   // Lines between columns.
   if (print && !page.Blank) {

@@ -33,6 +33,7 @@ struct TPaintSettings {
   bool PicturePlaceholders = false;
   bool Printing = false;          // paper: no selection, marks or screen-only greys
   bool ShowSelection = true;
+  bool HideBodyText = false;      // while headers and footers are edited
   TPaintColors Colors;
 };
 

@@ -41,11 +41,13 @@
 #include "shell/CommandWiring.h"
 #include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
+#include "shell/ClipboardCommands.h"
 #include "shell/EditCommandsWiring.h"
 #include "shell/OptionsWiring.h"
 #include "shell/PasswordForms.h"
 #include "shell/MainForm.h"
 #include "shell/ControlBoard.h"
+#include "shell/DocBarWidget.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolbarManager.h"
 #include "shell/TextEngine.h"
@@ -237,6 +239,7 @@ void TApplication::StartUp() {
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);
+  new TDocBar(*menus, *mainForm_);
   StartClipboard();
 
   // Show early when there is something to show, else after the opening sequence.
@@ -342,6 +345,7 @@ void TApplication::StartClipboard() {
   clipboardPlatform_->Changed = [m = clipboard_.get()] { m->ClipboardChanged(); };
   SetClipboardManager(clipboard_.get());
   RegisterEditCommands(CommandManager());
+  RegisterClipboardCommands(CommandManager());
 }
 
 void TApplication::StartUpCompleted() {

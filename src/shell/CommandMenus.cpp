@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <filesystem>
 
 #include "base/Errors.h"
 #include "base/Prompt.h"
@@ -19,10 +21,7 @@
 
 namespace {
 QString Qs(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }
-std::function<void(const std::string&)> g_listTargetOpener;
 }  // namespace
-
-void SetListTargetOpener(std::function<void(const std::string&)> opener) { g_listTargetOpener = std::move(opener); }
 
 void ExecuteCommandShowingErrors(int32_t id) {
   try {
@@ -52,7 +51,8 @@ void PopulateQtMenu(QMenu* qmenu, TMenu& items, bool mainMenu) {
     }
     QAction* action = qmenu->addAction(caption);
     action->setEnabled(item.Enabled);
-    action->setStatusTip(Qs(m.Hint(item.Id)));
+    // Recent and favorite entries are no commands: their file is the hint.
+    action->setStatusTip(item.Target.empty() ? Qs(m.Hint(item.Id)) : Qs(item.Target));
     if (item.Checked) {
       action->setCheckable(true);
       action->setChecked(true);
@@ -62,15 +62,15 @@ void PopulateQtMenu(QMenu* qmenu, TMenu& items, bool mainMenu) {
       f.setBold(true);
       action->setFont(f);
     }
+    const int32_t id = item.Id;
     if (item.ListItem && !item.Target.empty()) {
-      // A document of a list opens whether or not another document is active.
-      std::string target = item.Target;
-      QObject::connect(action, &QAction::triggered, qmenu, [target] {
-        if (g_listTargetOpener) g_listTargetOpener(target);
+      // Recent and favorite entries open their document, wherever the menu is.
+      const std::string file = item.Target;
+      QObject::connect(action, &QAction::triggered, qmenu, [file] {
+        if (auto* menus = dynamic_cast<TCommandMenus*>(CommandManager().Host())) menus->OpenListDocument(file);
       });
       continue;
     }
-    const int32_t id = item.Id;
     QObject::connect(action, &QAction::triggered, qmenu, [id] { ExecuteCommandShowingErrors(id); });
   }
 }
@@ -85,6 +85,14 @@ TCommandMenus::TCommandMenus(QMainWindow* main) : QObject(main), main_(main), fi
 
 void TCommandMenus::CommandExecuted(int32_t id) {
   for (auto& hook : AfterCommand) hook(id);
+}
+
+void TCommandMenus::ViewOptionsChanged() {
+  if (ViewOptionsHook) ViewOptionsHook();
+}
+
+void TCommandMenus::DocumentViewChanged(TDoc& doc) {
+  if (DocumentViewHook) DocumentViewHook(doc);
 }
 
 TCommandMenus::~TCommandMenus() {
@@ -108,12 +116,52 @@ void TCommandMenus::RebuildMainMenu() {
     // States, captions and dynamic lists are brought up to date as the menu opens.
     connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu, i] {
       if (i >= menu_.size()) return;
+      RefreshLists();
       for (auto& hook : BeforeMenuShows) hook(menu_[i].Items);
       CommandManager().RefreshMenu(menu_[i].Items, true);
       PopulateQtMenu(qmenu, menu_[i].Items, true);
     });
     CommandManager().RefreshMenu(top.Items, true);
     PopulateQtMenu(qmenu, top.Items, true);
+  }
+  // A rebuilt menu holds no list entries yet.
+  CommandManager().ListsOutOfDate |= TCommandManager::loRecent | TCommandManager::loWindows;
+}
+
+void TCommandMenus::RefreshLists() {
+  TCommandManager& m = CommandManager();
+  const TOptions& o = OptionsHolder().Options;
+  // Opening, saving under a new name and the history commands all end in the
+  // recent list; windows change on activation, closing, renaming and reordering.
+  if (o.RecentDocs.Names() != recentShown_) m.ListsOutOfDate |= TCommandManager::loRecent;
+  std::vector<TWindowEntry> windows = WindowListHook ? WindowListHook() : std::vector<TWindowEntry>{};
+  if (windows != windowsShown_) m.ListsOutOfDate |= TCommandManager::loWindows;
+  const QFontMetrics metrics(main_->font());
+  auto width = [&metrics](std::string_view text) {
+    return metrics.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size())));
+  };
+  if (m.ListsOutOfDate & TCommandManager::loRecent) {
+    recentShown_ = o.RecentDocs.Names();
+    std::vector<std::string> captions;
+    for (const std::string& file : recentShown_) captions.push_back(ShortenPath(file, o.FullPaths, width));
+    RebuildRecentList(menu_, captions, recentShown_);
+    m.ListsOutOfDate &= ~TCommandManager::loRecent;
+  }
+  if (m.ListsOutOfDate & TCommandManager::loWindows) {
+    windowsShown_ = windows;
+    for (TWindowEntry& w : windows) w.Caption = ShortenPath(w.Caption, true, width);
+    RebuildWindowList(menu_, windows);
+    m.ListsOutOfDate &= ~TCommandManager::loWindows;
+  }
+}
+
+void TCommandMenus::OpenListDocument(const std::string& file) {
+  if (!OpenDocumentHook) return;
+  try {
+    OpenDocumentHook(file);
+  } catch (const TAbort&) {
+  } catch (const std::exception& e) {
+    ShowMessage(e.what(), TPromptIcon::Error);
   }
 }
 
@@ -160,6 +208,27 @@ void TCommandMenus::RegisterShellCommands() {
     if (form.exec() == QDialog::Accepted) RebuildMainMenu();
     ReturnFocus();
   });
+  // The history commands of the menus: drop vanished entries, or all.
+  struct THistory {
+    int32_t Obsolete, All;
+    TFileList TOptions::*List;
+  };
+  static const THistory kHistories[] = {{340, 343, &TOptions::RecentDocs},
+                                        {345, 346, &TOptions::InsertDoc_Files},
+                                        {349, 350, &TOptions::InsertPicture_Files},
+                                        {351, 352, &TOptions::OpenDoc_Files}};
+  auto always = [] { return true; };
+  for (const THistory& h : kHistories) {
+    TFileList TOptions::*list = h.List;
+    m.Register(h.Obsolete, [list] {
+      auto exists = [](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(name, ec);
+      };
+      (OptionsHolder().Options.*list).DropVanished(exists, [](const std::string&) { return false; });
+    }, always);
+    m.Register(h.All, [list] { (OptionsHolder().Options.*list).Assign({}); }, always);
+  }
   m.Register(100070, [this] { ShowAssignedHotKeys(main_); });
   m.Register(101220, [this] {
     QMessageBox::about(main_, tr("About Korvelin"), QString::fromUtf8(kApplicationTitle));

@@ -4,6 +4,7 @@
 // customization dialogs, and the application-wide hot key filter.
 #include <QObject>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "commands/CommandHost.h"
@@ -18,8 +19,6 @@ class TKeyFilter;
 void PopulateQtMenu(QMenu* qmenu, TMenu& items, bool mainMenu);
 // Runs a command, showing why it could not run.
 void ExecuteCommandShowingErrors(int32_t id);
-// Opens the document a list item (recent, favorite) names.
-void SetListTargetOpener(std::function<void(const std::string&)> opener);
 
 class TCommandMenus : public QObject, public TCommandHost {
   Q_OBJECT
@@ -35,6 +34,20 @@ class TCommandMenus : public QObject, public TCommandHost {
   // The window side installs what it knows.
   std::function<TDoc*()> ActiveDocumentHook;
   std::function<int()> DocumentCountHook;
+  // Opens a document of the recent or favorites list; false when it did not open.
+  std::function<bool(const std::string&)> OpenDocumentHook;
+  // The open documents in document bar order: caption, active.
+  std::function<std::vector<TWindowEntry>()> WindowListHook;
+
+  // View options changed (marks, rulers, bars...): every window follows.
+  std::function<void()> ViewOptionsHook;
+  // A document's view mode or zoom changed.
+  std::function<void(TDoc&)> DocumentViewHook;
+
+  // Rebuilds the dynamic lists of the main menu that are out of date.
+  void RefreshLists();
+  // A recent or favorite entry was picked.
+  void OpenListDocument(const std::string& file);
   // Run after every command (toolbars, status bar).
   std::vector<std::function<void(int32_t)>> AfterCommand;
   // Run on a menu's items before it opens (the dynamic lists).
@@ -50,6 +63,8 @@ class TCommandMenus : public QObject, public TCommandHost {
   void SetFullScreen(bool on) override;
   bool CanPaste() override;
   void CommandExecuted(int32_t id) override;
+  void ViewOptionsChanged() override;
+  void DocumentViewChanged(TDoc& doc) override;
 
  private:
   void RegisterShellCommands();
@@ -59,4 +74,7 @@ class TCommandMenus : public QObject, public TCommandHost {
   TMenu menu_;
   TKeyFilter* filter_;
   int mouseMode_ = 0;
+  // What the lists were last built from.
+  std::vector<std::string> recentShown_;
+  std::vector<TWindowEntry> windowsShown_;
 };

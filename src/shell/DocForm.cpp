@@ -307,27 +307,6 @@ void TDocForm::TogglePreview() {
   emit ViewChanged();
 }
 
-void TDocForm::ToggleHeaderFooter() {
-  if (doc_.HeaderFooterEditing >= 0) {
-    doc_.HeaderFooterEditing = -1;
-    doc_.Selection = savedSelection_;
-    doc_.Caret = savedSelection_.Last().End;
-    DocLayout(doc_).DropAllLayout();
-  } else {
-    if (doc_.InPreview) TogglePreview();
-    if (doc_.ViewMode != 0) SetViewMode(0);
-    DocLayout(doc_).Options.HideWhiteSpace = false;
-    savedSelection_ = doc_.Selection;
-    int32_t last = 0;
-    int32_t first = VisiblePages(last);
-    doc_.HeaderFooterEditing = std::max(0, first);
-  }
-  arrangementStale_ = true;
-  UpdateScrollBars();
-  canvas_->update();
-  emit ViewChanged();
-}
-
 // --- arrangement and scrolling ---
 
 const TArrangement& TDocForm::Arrangement() {
@@ -475,6 +454,7 @@ void TDocForm::CenterHorizontally() {
 }
 
 QRect TDocForm::CaretRect() {
+  if (doc_.Story(std::clamp(doc_.Caret.Par, 0, doc_.ParCount() - 1)) == stHeadersFooters) return HeaderFooterCaretRect();
   TDocLayout& l = DocLayout(doc_);
   TLinePlace place = l.EnsurePosition(doc_.Caret);
   if (!place.Line || !place.Page) return {};

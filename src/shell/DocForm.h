@@ -44,7 +44,19 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   // View modes.
   void SetViewMode(int mode);               // 0 print layout (8101), 1 draft (8100)
   void TogglePreview();                     // 290
+  // Header and footer editing (DocFormHeaderFooter.cpp).
   void ToggleHeaderFooter();                // 7200
+  // Starts editing (when off) in the header or footer of the page under a
+  // point of the text area, the caret nearest the point; false when the
+  // point is not in a page's header or footer area.
+  bool EnterHeaderFooterAt(QPoint point);
+  // Starts editing (when off) in the header or footer of page `page`.
+  void EnterHeaderFooter(int32_t page, bool footer);
+  bool EditingFooter() const { return editingFooter_; }
+  void ToggleBodyText();                    // 7300
+  void SameAsPreviousHeaderFooter();        // 7340
+  void SwitchHeaderFooter();                // 7350
+  void OtherHeaderFooterPage(bool next);    // 7400, 7401
   // Scrolling; positions in canvas pixels.
   TScrollOrigin Origin() const { return origin_; }
   void ScrollTo(int64_t x, int64_t y);
@@ -129,6 +141,11 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void ThumbHint(int position);
   // The caret in canvas pixels, at the painter's character positions.
   QRect CaretRect();
+  QRect HeaderFooterCaretRect();
+  // While headers and footers are edited: the hit in the header or footer
+  // area of the page under a point.
+  bool HeaderFooterHitAt(QPoint point, struct TPageHit& hit, int32_t* page, QPoint* pagePoint);
+  void PutCaret(const TPosition& at);
   void RestartCaretBlink();
   void BlinkCaret();
   // Page Up and Page Down: a screen's worth, the caret kept at its place in the window.
@@ -141,6 +158,10 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   void ExtendTo(QPoint point);
   void StartSelectionDrag();
   void AutoScrollTick();
+  // No button held: the pointer's shape and the hyperlink hint.
+  void Hover(QPoint point, Qt::KeyboardModifiers mods);
+  void StartWheelScroll(QPoint point);
+  void StopWheelScroll();
 
   TDoc& doc_;
   std::unique_ptr<TPagePainter> painter_;
@@ -154,6 +175,9 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   int32_t savedViewMode_ = 0, savedZoom_ = 100, savedZoomKind_ = 0;
   TScrollOrigin savedOrigin_;
   TCompoundFragment savedSelection_;
+  TPosition savedCaret_;
+  bool editingFooter_ = false;
+  bool hideBody_ = false;
   int wheelRemainder_ = 0;
   int64_t pixelRemainder_ = 0;
   bool caretVisible_ = true;
@@ -172,6 +196,11 @@ class TDocForm : public QMdiSubWindow, public TDocWindow, public TLayoutView {
   QPoint pressPoint_, lastMouse_;
   TScrollOrigin grabOrigin_;
   QElapsedTimer lastDouble_;         // for triple clicks
+  std::string hoverLink_;            // the hyperlink under the pointer
+  bool wheelScroll_ = false;         // middle-button auto-scroll
+  QPoint wheelPoint_;
+  class QTimer* wheelTimer_ = nullptr;
+  QLabel* wheelMark_ = nullptr;
   class QTimer* autoScroll_ = nullptr;
   QElapsedTimer outsideSince_;
 

@@ -6,17 +6,22 @@
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "base/Format.h"
+#include "base/Prompt.h"
 #include "clipboard/ClipFormats.h"
 #include "clipboard/ClipboardManager.h"
 #include "commands/CommandHost.h"
 #include "commands/CommandManager.h"
+#include "commands/ContextParts.h"
 #include "commands/Menus.h"
 #include "editing/EditOptions.h"
 #include "editing/Perform.h"
@@ -28,9 +33,13 @@
 #include "layout/Navigation.h"
 #include "layout/Page.h"
 #include "platform/QtClipboard.h"
+#include "settings/OptionsHolder.h"
 #include "shell/CommandMenus.h"
+#include "shell/Cursors.h"
 #include "shell/DocCanvas.h"
 #include "shell/DocForm.h"
+#include "shell/Hyperlinks.h"
+#include "shell/SpellingMenu.h"
 
 namespace {
 struct TMoveKey {
@@ -113,6 +122,7 @@ void TDocForm::KeyPressed(QKeyEvent* event) {
 void TDocForm::KeyReleased(QKeyEvent* event) { event->ignore(); }
 
 bool TDocForm::HitAt(QPoint point, TPageHit& hit, int32_t* pageOut, QPoint* pagePoint) {
+  if (doc_.HeaderFooterEditing >= 0) return HeaderFooterHitAt(point, hit, pageOut, pagePoint);
   const int64_t cy = int64_t(point.y()) + origin_.Y;
   const int32_t index = PageAtCanvasY(cy);
   TDocLayout& l = DocLayout(doc_);
@@ -138,11 +148,19 @@ void TDocForm::MousePressed(QMouseEvent* event) {
   TextArea()->setFocus();
   const QPoint point = event->position().toPoint();
   lastMouse_ = pressPoint_ = point;
+  if (wheelScroll_) {
+    StopWheelScroll();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    StartWheelScroll(point);
+    return;
+  }
   const int mode = MouseMode();
   if (mode == 1 && event->button() == Qt::LeftButton) {  // Easy Hand
     handGrab_ = true;
     grabOrigin_ = origin_;
-    canvas_->setCursor(Qt::ClosedHandCursor);
+    canvas_->setCursor(NamedCursor("FIST"));
     return;
   }
   if (mode == 3 && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {  // Magnifying Glass
@@ -162,6 +180,10 @@ void TDocForm::MousePressed(QMouseEvent* event) {
   const bool triple = lastDouble_.isValid() &&
                       lastDouble_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
   lastDouble_.invalidate();
+  const bool needCtrl = OptionsHolder().Options.CtrlClkToFollowHLink;
+  if (!(mods & Qt::ShiftModifier) && hit.Kind == hkText && hit.InsideLine &&
+      (!needCtrl || (mods & Qt::ControlModifier)) && FollowHyperlinkAt(doc_, at))
+    return;
   if (mods & Qt::ShiftModifier) {
     // The anchor is the end of the selection the caret is not at.
     const TRange whole(doc_.Selection.First().Start, doc_.Selection.Last().End);
@@ -238,6 +260,10 @@ void TDocForm::ExtendTo(QPoint point) {
 void TDocForm::MouseMoved(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   lastMouse_ = point;
+  if (!(event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
+    Hover(point, event->modifiers());
+    return;
+  }
   if (!(event->buttons() & Qt::LeftButton)) return;
   if (handGrab_) {
     ScrollTo(grabOrigin_.X - (point.x() - pressPoint_.x()), grabOrigin_.Y - (point.y() - pressPoint_.y()));
@@ -284,6 +310,11 @@ void TDocForm::AutoScrollTick() {
 }
 
 void TDocForm::MouseReleased(QMouseEvent* event) {
+  if (wheelScroll_ && event->button() == Qt::MiddleButton &&
+      (event->position().toPoint() - wheelPoint_).manhattanLength() > 8) {
+    StopWheelScroll();
+    return;
+  }
   if (dragArmed_) {
     // Released without dragging: the caret goes to the point.
     dragArmed_ = false;
@@ -332,19 +363,24 @@ void TDocForm::InputMethod(QInputMethodEvent* event) {
 
 void TDocForm::ContextMenu(QContextMenuEvent* event) {
   QPoint at = event->pos();
+  TPosition where = doc_.Caret;
   if (event->reason() == QContextMenuEvent::Mouse) {
     // Outside the selection the caret first goes to the point.
     TPosition p;
-    if (PositionAt(at, p) && !(doc_.Selection.Contains(p) && !doc_.Selection.IsCaret())) {
-      const TCompoundFragment before = doc_.Selection;
-      doc_.Selection.Set(TRange(p));
-      doc_.Caret = p;
-      AfterCaretMove(before);
+    if (PositionAt(at, p)) {
+      where = p;
+      if (!(doc_.Selection.Contains(p) && !doc_.Selection.IsCaret())) {
+        const TCompoundFragment before = doc_.Selection;
+        doc_.Selection.Set(TRange(p));
+        doc_.Caret = p;
+        AfterCaretMove(before);
+        if (ShowSpellingMenu(doc_, p, TextArea(), TextArea()->mapToGlobal(at))) return;
+      }
     }
   } else {
-    at = CaretRect().bottomLeft();
+    at = CaretRect().bottomLeft() - QPoint(int(origin_.X), int(origin_.Y));
   }
-  TMenu items = ComposeContextMenu(cmClipboard | cmTextFormat);
+  TMenu items = ContextMenuFor(ContextTargetAt(doc_, where));
   QMenu menu(TextArea());
   PopulateQtMenu(&menu, items, false);
   menu.exec(TextArea()->mapToGlobal(at));
@@ -419,4 +455,70 @@ void TDocForm::Dropped(QDropEvent* event) {
   TMimeDataSource source(event->mimeData());
   TClipboardManager reader(source);
   reader.Paste(doc_);
+}
+
+void TDocForm::Hover(QPoint point, Qt::KeyboardModifiers mods) {
+  if (wheelScroll_) return;
+  const int mode = MouseMode();
+  if (mode == 1 || mode == 3) {
+    canvas_->setCursor(NamedCursor(mode == 1 ? "HAND" : "MAGNGLASS"));
+    return;
+  }
+  TPageHit hit;
+  const bool over = HitAt(point, hit);
+  const bool inText = over && hit.Kind == hkText && hit.InsideLine;
+  const std::string link = inText ? HyperlinkTargetAt(doc_, hit.At) : std::string();
+  const bool needCtrl = OptionsHolder().Options.CtrlClkToFollowHLink;
+  if (link.empty() && !hoverLink_.empty()) QToolTip::hideText();
+  if (!link.empty() && link != hoverLink_ && needCtrl)
+    QToolTip::showText(TextArea()->mapToGlobal(point),
+                       QString::fromStdString(DisplayText(Format("%s\r\rUse Ctrl+Click to follow hyperlink", link))),
+                       TextArea());
+  hoverLink_ = link;
+  if (!over) {
+    canvas_->unsetCursor();
+  } else if (!link.empty() && (!needCtrl || (mods & Qt::ControlModifier))) {
+    canvas_->setCursor(NamedCursor("FINGER"));
+  } else if (hit.Kind == hkSelectionBar) {
+    canvas_->setCursor(NamedCursor("SELLINE"));
+  } else if (InsideSelection(doc_.Selection, hit.At)) {
+    canvas_->setCursor(Qt::ArrowCursor);  // the selection can be dragged
+  } else {
+    TPar& p = *doc_.Par(hit.At.Par);
+    const bool italic = p.CharCount() > 0 && p.FormatAt(std::min(hit.At.Char, p.CharCount() - 1)).Italic > 0;
+    canvas_->setCursor(NamedCursor(italic ? "ITCAR" : "NORMCAR"));
+  }
+}
+
+// Middle button: scroll towards the pointer, faster the farther it is, until
+// the next press (or the release after a drag).
+void TDocForm::StartWheelScroll(QPoint point) {
+  wheelScroll_ = true;
+  wheelPoint_ = point;
+  if (!wheelMark_) wheelMark_ = new QLabel(TextArea());
+  wheelMark_->setPixmap(NamedCursorPixmap("WHLSCL11STAT"));
+  wheelMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  wheelMark_->setGeometry(point.x() - 16, point.y() - 16, 32, 32);
+  wheelMark_->show();
+  canvas_->setCursor(NamedCursor("WHLSCL11"));
+  if (!wheelTimer_) {
+    wheelTimer_ = new QTimer(this);
+    wheelTimer_->setInterval(30);
+    connect(wheelTimer_, &QTimer::timeout, this, [this] {
+      const QPoint d = lastMouse_ - wheelPoint_;
+      auto step = [](int v) { return std::abs(v) <= 8 ? 0 : (v - (v > 0 ? 8 : -8)) / 3; };
+      const int dx = step(d.x()), dy = step(d.y());
+      const int row = dy < 0 ? 0 : (dy > 0 ? 2 : 1), col = dx < 0 ? 0 : (dx > 0 ? 2 : 1);
+      canvas_->setCursor(NamedCursor("WHLSCL" + std::to_string(row) + std::to_string(col)));
+      if (dx || dy) ScrollTo(origin_.X + dx, origin_.Y + dy);
+    });
+  }
+  wheelTimer_->start();
+}
+
+void TDocForm::StopWheelScroll() {
+  wheelScroll_ = false;
+  if (wheelTimer_) wheelTimer_->stop();
+  if (wheelMark_) wheelMark_->hide();
+  canvas_->unsetCursor();
 }

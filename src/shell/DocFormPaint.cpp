@@ -29,6 +29,7 @@ void TDocForm::PaintTextArea(QPainter& p, const QRect& update) {
   s.SpecSymbols = o.SpecSymbols;
   s.MarginBorders = o.MarginBorders;
   s.FieldShading = o.FldShading;
+  s.HideBodyText = hideBody_;
   // Workspace and frames follow the theme; the page stays paper white.
   const QPalette& pal = canvas_->palette();
   s.Colors.Workspace = Bgr(pal.color(QPalette::Dark));

@@ -198,5 +198,4 @@ void WireFavoriteCommands(TCommandMenus& menus, TDocDispatcher& dispatcher, QWid
     TFavoritesScan scan = ScanFavorites(FavoritesFolder());
     RebuildFavoritesList(menu, scan.Links, scan.EmptyFolders);
   });
-  SetListTargetOpener([&dispatcher](const std::string& target) { dispatcher.OpenByName(target); });
 }

@@ -173,7 +173,8 @@ bool TMainForm::IsServed(int command) const {
   return in(std::begin(kFileCommands), std::end(kFileCommands)) ||
          in(std::begin(kViewCommands), std::end(kViewCommands)) ||
          in(std::begin(kWindowCommands), std::end(kWindowCommands)) || (command >= 90105 && command <= 90113) ||
-         (command >= 4230 && command <= 4241);
+         (command >= 4230 && command <= 4241) || command == 7300 || command == 7340 || command == 7350 ||
+         command == 7400 || command == 7401;
 }
 
 bool TMainForm::ExecuteCommand(int command) {
@@ -257,6 +258,11 @@ bool TMainForm::ExecuteCommand(int command) {
   switch (command) {
     case 290: form->TogglePreview(); return true;
     case 7200: form->ToggleHeaderFooter(); return true;
+    case 7300: form->ToggleBodyText(); return true;
+    case 7340: form->SameAsPreviousHeaderFooter(); return true;
+    case 7350: form->SwitchHeaderFooter(); return true;
+    case 7400: form->OtherHeaderFooterPage(false); return true;
+    case 7401: form->OtherHeaderFooterPage(true); return true;
     case 8100: form->SetViewMode(1); return true;
     case 8101: form->SetViewMode(0); return true;
     case 6170: case 6171: case 6172: case 6173: form->SetZoomKind(command - 6169); return true;

@@ -32,6 +32,7 @@
 #include "settings/OptionsHolder.h"
 #include "shell/CommandMenus.h"
 #include "shell/DocForm.h"
+#include "shell/DropDowns.h"
 #include "shell/MainForm.h"
 
 std::string_view IconResource(std::string_view name);
@@ -250,6 +251,12 @@ QWidget* TToolbarManager::MakeControl(int32_t id, QToolBar* bar) {
   if (arrow) {
     auto* menu = new QMenu(b);
     connect(menu, &QMenu::aboutToShow, this, [menu, id] {
+      if (const TDropDownFiller* fill = DropDownFiller(id)) {
+        menu->clear();
+        (*fill)(menu);
+        if (menu->isEmpty()) menu->addAction("(empty)")->setEnabled(false);
+        return;
+      }
       static const std::unordered_map<int32_t, const char*> kMenus = {
           {100, "NEW"},  {120, "OPEN"},    {200, "SAVEDOCAS"}, {300, "EMAIL"},  {1260, "FAVORITES"},
           {3485, "CLIPPYBANKCOLLECTSDATA"}, {3580, "SYMBOL"}, {3600, "INSPIC"}, {3620, "INSFILE"},

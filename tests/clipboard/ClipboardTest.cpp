@@ -14,6 +14,7 @@
 #include "editing/Fragment.h"
 #include "editing/History.h"
 #include "formats/Driver.h"
+#include "model/Fields.h"
 #include "model/Sections.h"
 #include "testsupport/TestSupport.h"
 
@@ -113,6 +114,76 @@ TEST(ClipFormats, KindsAndChoices) {
   auto lines = SplitLines(u"a\r\nb\rc\nd");
   EXPECT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[3], u"d");
+}
+
+TEST(ClipFormats, PasteSpecialChoicesAndLinks) {
+  auto mimes = [](const std::vector<TPasteChoice>& v) {
+    std::string out;
+    for (const TPasteChoice& c : v) out += c.Mime + ",";
+    return out;
+  };
+  EXPECT_EQ(mimes(PasteChoicesOf({"text/plain", "text/x-moz-url", "image/png", "application/rtf",
+                                  "text/plain;charset=utf-8", "image/png", "application/x-foo"})),
+            "application/rtf,text/plain;charset=utf-8,image/png,text/x-moz-url,");
+  EXPECT_TRUE(PasteChoicesOf({"application/x-foo"}).empty());
+  // Browsers put UTF-16 "URL\nTitle"; other programs UTF-8.
+  std::u16string wide = u"https://example.org/a?b=\"c\"\nAn \"example\"";
+  std::string wideBytes(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  struct Case {
+    std::string Data;
+    bool Ok;
+    std::string Target, Title;
+  } cases[] = {
+      {wideBytes, true, "https://example.org/a?b=\"c\"", "An \"example\""},
+      {"http://x.org\n", true, "http://x.org", "http://x.org"},
+      {"MailTo:a@b.org\r\nMe", true, "MailTo:a@b.org", "Me"},
+      {"a@b.org", true, "mailto:a@b.org", "mailto:a@b.org"},
+      {"ftp://f.org/x\nF\nextra", true, "ftp://f.org/x", "F"},
+      {"file:///etc/passwd\nx", false, "", ""},
+      {"javascript:alert(1)\nx", false, "", ""},
+      {"smb://host/share", false, "", ""},
+      {"http://a b", false, "", ""},
+      {"\n title only", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    TClipLink link;
+    EXPECT_EQ(LinkFromClip(c.Data, link), c.Ok) << c.Data;
+    if (!c.Ok) continue;
+    EXPECT_EQ(link.Target, c.Target);
+    EXPECT_EQ(link.Title, c.Title);
+  }
+}
+
+TEST(Clipboard, PastesLinkAsHyperlinkField) {
+  TNoSmartPaste exact;
+  TFakeClipboard clip;
+  TClipboardManager m(clip);
+  auto doc = RtfDoc("{\\rtf1 ab\\par}");
+  Select(*doc, {0, 1}, {0, 1});
+  clip.Set({{"text/x-moz-url", "https://e.org/\"q\"\nSite"}, {"text/plain", "https://e.org/"}});
+  // The ordinary paste takes the text; the link only when asked for.
+  ASSERT_TRUE(m.Paste(*doc, "text/x-moz-url"));
+  EXPECT_EQ(Text(*doc), "aSiteb|");
+  ASSERT_EQ(doc->Ranges.size(), 1u);
+  EXPECT_EQ(doc->Ranges[0]->Text, "HYPERLINK \"https://e.org/\\\"q\\\"\"");
+  HistoryOf(*doc).Undo();
+  EXPECT_EQ(Text(*doc), "ab|");
+  EXPECT_TRUE(doc->Ranges.empty());
+  clip.Set({{"text/x-moz-url", "file:///etc/passwd\nx"}});
+  EXPECT_FALSE(m.Paste(*doc, "text/x-moz-url"));
+  EXPECT_EQ(Text(*doc), "ab|");
+  // The X11 clipboard hands a copied link over as a uri-list: offered and pasted as a link.
+  clip.Set({{"text/uri-list", "# c\r\nhttp://w.org/x\r\n"}});
+  ASSERT_EQ(m.PasteChoices().size(), 1u);
+  EXPECT_EQ(m.PasteChoices()[0].Caption, "Hyperlink");
+  ASSERT_TRUE(m.Paste(*doc));
+  EXPECT_EQ(Text(*doc), "ahttp://w.org/xb|");
+  ASSERT_EQ(doc->Ranges.size(), 1u);
+  EXPECT_EQ(doc->Ranges[0]->Text, "HYPERLINK \"http://w.org/x\"");
+  // A list of files that are gone offers nothing.
+  clip.Set({{"text/uri-list", "file:///nonexistent/x.rtf\r\n"}, {"text/plain", "t"}});
+  ASSERT_EQ(m.PasteChoices().size(), 1u);
+  EXPECT_EQ(m.PasteChoices()[0].Caption, "Unformatted Text");
 }
 
 TEST(ClipFormats, HistoryCaptions) {

@@ -226,3 +226,38 @@ TEST(SectionActions, Notes) {
   PerformOperation(*doc, acNotes, TActionArgs(int32_t(0)));
   EXPECT_EQ(prompts.Shown.back(), "Sorry, but this action is not possible in footnotes/endnotes.");
 }
+
+TEST(SectionActions, HeaderTextsStayWholeAcrossParagraphBreaks) {
+  // Typed at the start of a new header, then paragraph breaks before the
+  // range start and after the range end: every paragraph stays in the header.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::u16string>> steps;  // caret char in the last header paragraph, text
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"break inside the first text", {{0, u"Top words"}, {3, u"\r"}}, "Top| words"},
+      {"break at the end", {{0, u"Top"}, {3, u"\r"}, {0, u"more"}}, "Top|more"},
+      {"two breaks", {{0, u"a"}, {1, u"\r\r"}, {0, u"b"}}, "a||b"},
+  };
+  for (const Case& c : cases) {
+    auto doc = MakeDoc({"body{P}"});
+    const uint32_t range = CreateHeaderFooter(*doc, 0, hfHeader);
+    for (const auto& [at, text] : c.steps) {
+      const int32_t par = doc->StoryLast(stHeadersFooters);
+      Select(*doc, {par, at}, {par, at});
+      Type(*doc, text);
+    }
+    int32_t first = 0, last = 0;
+    ASSERT_TRUE(HeaderFooterParagraphs(*doc, range, first, last)) << c.name;
+    EXPECT_EQ(first, doc->StoryFirst(stHeadersFooters)) << c.name;
+    EXPECT_EQ(last, doc->StoryLast(stHeadersFooters)) << c.name;
+    std::string text;
+    for (int32_t i = first; i <= last; ++i) {
+      std::u16string w = doc->Par(i)->WideText();
+      w.pop_back();
+      text += (i > first ? "|" : "") + Utf16ToUtf8(w);
+    }
+    EXPECT_EQ(text, c.expected) << c.name;
+  }
+}

@@ -16,7 +16,15 @@
 
 #include "base/Utf8.h"
 #include "editing/History.h"
+#include "editing/Operation.h"
 #include "editing/Perform.h"
+#include "formats/DocOptions.h"
+#include "formats/Driver.h"
+#include "formats/FormatCodes.h"
+#include "layout/Page.h"
+#include "model/Notes.h"
+#include "model/Sections.h"
+#include <unistd.h>
 #include "layout/DocLayout.h"
 #include "model/Document.h"
 #include "settings/OptionsHolder.h"
@@ -355,4 +363,156 @@ TEST_F(DocFormTest, GoToBookmarksAndNotes) {
   EXPECT_EQ(doc->Caret, TPosition(1, 3));
   dialog->hide();
   fs::remove(file);
+}
+
+namespace {
+// The text of paragraphs first..last joined by '|', without their marks.
+std::string Paragraphs(TDoc& doc, int32_t first, int32_t last) {
+  std::string out;
+  for (int32_t i = first; i <= last; ++i) {
+    std::u16string w = doc.Par(i)->WideText();
+    if (!w.empty()) w.pop_back();
+    out += (i > first ? "|" : "") + Utf16ToUtf8(w);
+  }
+  return out;
+}
+// The text a page shows as its header or footer.
+std::string Shown(TDoc& doc, int32_t page, bool header) {
+  const TPage& p = *DocLayout(doc).Pages[size_t(page)];
+  int32_t first = 0, last = 0;
+  if (!HeaderFooterParagraphs(doc, header ? p.HeaderStory : p.FooterStory, first, last)) return "(none)";
+  return Paragraphs(doc, first, last);
+}
+int DarkPixels(const QImage& shot, QRect r) {
+  int n = 0;
+  r = r.intersected(QRect(QPoint(), shot.size() / shot.devicePixelRatio()));
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(shot.pixel(QPoint(x, y) * shot.devicePixelRatio())) < 100) ++n;
+  return n;
+}
+}  // namespace
+
+TEST_F(DocFormTest, HeadersAndFootersAreEditedInPlace) {
+  TDoc* doc = d_.NewDoc();
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  QWidget* text = form->TextArea();
+  QTest::keyClicks(text, "Body text");
+  const TPosition bodyCaret = doc->Caret;
+  TUndoHistory& h = HistoryOf(*doc);
+  const int32_t before = h.UndoIndex;
+
+  // Entering makes the six empty texts as one operation and puts the caret
+  // into the page's header.
+  ASSERT_TRUE(main_.ExecuteCommand(7200));
+  EXPECT_EQ(doc->HeaderFooterEditing, 0);
+  for (uint32_t slot : doc->Sections[0]->HeaderFooter) EXPECT_NE(slot, 0u);
+  EXPECT_EQ(h.UndoIndex, before + 1);
+  EXPECT_EQ(h.Last()->Kind, okHeaderFooter);
+  ASSERT_EQ(doc->Story(doc->Caret.Par), stHeadersFooters);
+  QTest::keyClicks(text, "Top words");
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "more");
+  EXPECT_EQ(Shown(*doc, 0, true), "Top words|more");
+  // The caret keys stay inside this header.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(text, Qt::Key_Down);
+  QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Paragraphs(*doc, doc->Caret.Par, doc->Caret.Par), "more");
+  QTest::keyClick(text, Qt::Key_Up);
+  QTest::keyClick(text, Qt::Key_Up);
+  QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(doc->Caret.Char, 0);
+  EXPECT_EQ(Paragraphs(*doc, doc->Caret.Par, doc->Caret.Par), "Top words");
+
+  // The header is painted in the top margin; hiding the body leaves the body area blank.
+  const QPoint origin(int(form->Origin().X), int(form->Origin().Y));
+  const QRect page = form->PageRect(0).translated(-origin);
+  const int inch = doc->Zoom * 96 / 100;
+  const QRect headerBand(page.left() + 4, page.top() + inch / 2, page.width() - 8, inch / 2 - 2);
+  const QRect bodyBand(page.left() + 4, page.top() + inch + 2, page.width() - 8, inch / 2);
+  QImage shot = text->grab().toImage();
+  EXPECT_GT(DarkPixels(shot, headerBand), 20);
+  ASSERT_TRUE(main_.ExecuteCommand(7300));
+  EXPECT_EQ(DarkPixels(text->grab().toImage(), bodyBand), 0);
+  ASSERT_TRUE(main_.ExecuteCommand(7300));
+
+  // 7350 goes to the footer; the text typed there is the page's footer.
+  ASSERT_TRUE(main_.ExecuteCommand(7350));
+  QTest::keyClicks(text, "Bottom");
+  EXPECT_EQ(Shown(*doc, 0, false), "Bottom");
+  // The first section has no previous one to take over from.
+  ASSERT_TRUE(main_.ExecuteCommand(7340));
+  EXPECT_TRUE(prompter_.Shown.empty());
+
+  // A click into the header puts the caret there.
+  const QRect now = form->PageRect(0).translated(-int(form->Origin().X), -int(form->Origin().Y));
+  QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(now.left() + inch * 5 / 4 + 2, now.top() + inch / 2 + 4));
+  EXPECT_EQ(Paragraphs(*doc, doc->Caret.Par, doc->Caret.Par), "Top words");
+
+  // Leaving brings back the body selection; the body text is untouched.
+  ASSERT_TRUE(main_.ExecuteCommand(7200));
+  EXPECT_EQ(doc->HeaderFooterEditing, -1);
+  EXPECT_EQ(doc->Caret, bodyCaret);
+  EXPECT_EQ(FirstPar(*doc), "Body text");
+
+  // Saved and read again in both formats.
+  fs::path dir = fs::temp_directory_path() / ("korvelin-hf-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (int format : {int(fcRtf), int(fcDocx)}) {
+    fs::path file = dir / (format == fcRtf ? "hf.rtf" : "hf.docx");
+    TDocSavingOptions o;
+    o.Format = format;
+    o.FileName = file;
+    o.Copy = true;
+    ASSERT_EQ(SaveDocument(*doc, o), srSaved);
+    TDoc* again = d_.OpenDoc(file);
+    ASSERT_NE(again, nullptr);
+    DocLayout(*again).Paginate(0, 1);
+    EXPECT_EQ(Shown(*again, 0, true), "Top words|more") << file;
+    EXPECT_EQ(Shown(*again, 0, false), "Bottom") << file;
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(DocFormTest, HeadersOfSections) {
+  // Two sections; the second starts with a header of its own.
+  fs::path file = fs::temp_directory_path() / ("korvelin-hf2-" + std::to_string(getpid()) + ".rtf");
+  {
+    std::ofstream out(file);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\header First head\\par}one\\par\\sect\\sectd\\sbkpage"
+           "{\\header Second head\\par}two\\par}";
+  }
+  TDoc* doc = d_.OpenDoc(file);
+  fs::remove(file);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->Sections.size(), 2u);
+  TDocForm* form = TDocForm::Of(*doc);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  form->EnterHeaderFooter(0, false);
+  ASSERT_GE(DocLayout(*doc).PageCount(), 2);
+  EXPECT_EQ(Shown(*doc, 0, true), "First head");
+  // 7401 and 7400 go to the page that shows another header.
+  ASSERT_TRUE(main_.ExecuteCommand(7401));
+  EXPECT_EQ(doc->HeaderFooterEditing, 1);
+  EXPECT_EQ(Paragraphs(*doc, doc->Caret.Par, doc->Caret.Par), "Second head");
+  ASSERT_TRUE(main_.ExecuteCommand(7400));
+  EXPECT_EQ(doc->HeaderFooterEditing, 0);
+  ASSERT_TRUE(main_.ExecuteCommand(7401));
+  // "Same as previous" on an own text asks; No keeps it, Yes takes the first section's.
+  prompter_.Answers = {TPromptAnswer::No, TPromptAnswer::Yes};
+  ASSERT_TRUE(main_.ExecuteCommand(7340));
+  EXPECT_EQ(Shown(*doc, 1, true), "Second head");
+  ASSERT_TRUE(main_.ExecuteCommand(7340));
+  ASSERT_EQ(prompter_.Shown.size(), 2u);
+  EXPECT_EQ(Shown(*doc, 1, true), "First head");
+  // Again: the header taken over becomes a copy of its own, edited apart.
+  ASSERT_TRUE(main_.ExecuteCommand(7340));
+  EXPECT_NE(doc->Sections[1]->HeaderFooter[hfHeader], doc->Sections[0]->HeaderFooter[hfHeader]);
+  EXPECT_EQ(Shown(*doc, 1, true), "First head");
+  QTest::keyClicks(form->TextArea(), "X");
+  EXPECT_EQ(Shown(*doc, 1, true), "XFirst head");
+  EXPECT_EQ(Shown(*doc, 0, true), "First head");
 }

@@ -109,5 +109,40 @@ check "the picture keeps 40 pixels as 600 twips" grep -q 'picwgoal600' "$work/pa
 check "pasted RTF keeps its bold" grep -q '\\b boldword' "$work/paste.rtf"
 check "pasted text ends at a NUL" grep -qx 'one' <<<"$text"
 check "no section break is pasted" [ "$(grep -o '\\sect\b' "$work/paste.rtf" | wc -l)" -le 1 ]
+# Paste Special: a link copied in a browser goes in as a hyperlink.
+printf 'https://example.org/a\nExample site' >"$work/link.txt"
+special_steps() {
+  xclip -i -sel c -t text/x-moz-url link.txt; sleep 0.3
+  xdotool key alt+e; sleep 0.4; xdotool key l; sleep 0.8
+  import -window root special.png 2>/dev/null
+  xdotool key Return; sleep 0.5
+  xdotool windowfocus --sync $w 2>/dev/null
+  xdotool key End Return; sleep 0.3
+  # Insert File: the file dialog takes a typed name.
+  xdotool key alt+i; sleep 0.4; xdotool key f; sleep 1.5
+  xdotool type "$PWD/ins.rtf"; xdotool key Return; sleep 1
+  xdotool windowfocus --sync $w 2>/dev/null
+}
+printf '{\\rtf1\\ansi Inserted {\\i text}\\par}' >"$work/ins.rtf"
+new_doc special.rtf
+run special.rtf special_steps
+check "Paste Special pastes a link as a hyperlink" grep -q 'HYPERLINK "https://example.org/a"' "$work/special.rtf"
+# Qt hands the X11 link over as a uri-list, without the title.
+check "the link shows its address" [ "$(as_text special.rtf | head -1)" = 'https://example.org/a' ]
+check "Insert File inserts the document" grep -qx 'Inserted text' <<<"$(as_text special.rtf)"
+
+# Hyperlinks: the link part of the context menu, Ctrl+click to a bookmark.
+links_steps() {
+  xdotool mousemove 170 275 click 3; sleep 0.6
+  xdotool key h; sleep 0.3; xdotool key s; sleep 0.4
+  xdotool key ctrl+c; sleep 0.3; xclip -o -sel c >menu.txt
+  xdotool mousemove 170 275 keydown ctrl click 1 keyup ctrl; sleep 0.5
+  xdotool type 'X'; sleep 0.3
+}
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\field{\\*\\fldinst HYPERLINK \\\\l "mark"}{\\fldrslt home}}\\par second {\\*\\bkmkstart mark}target{\\*\\bkmkend mark}\\par}' >"$work/links.rtf"
+run links.rtf links_steps
+check "the link menu selects the link" [ "$(cat "$work/menu.txt")" = home ]
+check "Ctrl+click goes to the bookmark" grep -qx 'second X' <<<"$(as_text links.rtf)"
+
 [ $fail = 0 ] || tail -20 "$work/run.log"
 exit $fail

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The document window as a user meets it, under Xvfb: the page painted with
 # spelling waves only under wrong words, caret keys after typing a new
-# paragraph, Page Down, Go To, a second document handed over:
+# paragraph, Page Down, Go To, header editing, a second document handed over:
 #   gui_window.sh KORVELIN
 set -u
 k=$(realpath "$1")
@@ -34,6 +34,13 @@ xvfb-run -a -s '-screen 0 1280x900x24' bash -c "
   xdotool key Escape; sleep 0.3
   xdotool windowfocus --sync \$w 2>/dev/null
   xdotool key ctrl+s; sleep 1
+  # View > Header & Footer: typing goes into the header; leaving and saving keeps it.
+  xdotool key alt+v; sleep 0.5; xdotool key h; sleep 1
+  xdotool type 'Head line'; sleep 0.5
+  xwd -root -silent >header.xwd
+  xdotool key alt+v; sleep 0.5; xdotool key h; sleep 0.5
+  xdotool type '!'; sleep 0.3
+  xdotool key ctrl+s; sleep 1
   # A second start hands its document over and leaves.
   timeout 5 '$k' '$work/second.rtf'; echo \$? >second.rc
   sleep 1
@@ -46,6 +53,8 @@ check "Up after typing in a new paragraph reaches the line above" grep -qx 'Helo
 check "the new paragraph keeps its text (capitalised as a sentence)" grep -qx 'New words' <<<"$text"
 at=$(grep -n '@' <<<"$text" | cut -d: -f1)
 check "Page Down moves the caret a screen down" [ "${at:-0}" -gt 8 ]
+check "typing in header editing goes into the header" grep -q 'header.*Head line' "$work/doc.rtf"
+check "leaving header editing gives the caret back to the body" grep -q '@!' <<<"$text"
 check "Go To opens" [ -s "$work/goto.txt" ]
 check "a second start exits at once" [ "$(cat "$work/second.rc" 2>/dev/null)" = 0 ]
 check "the handed-over document is active" grep -q 'second.rtf' "$work/caption.txt"
