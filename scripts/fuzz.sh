@@ -105,9 +105,13 @@ for t in "${targets[@]}"; do
   (cd "$out" && "$build/fuzz/fuzz_$t" "$work" -rss_limit_mb=2048 -timeout=25 -max_total_time="$seconds" \
      -print_final_stats=1 -artifact_prefix="$out/$t-" >"$log" 2>&1) || status=$?
   rm -rf "$work"
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' | tail -1)
-  artifacts=$(ls "$out" | grep -E "^$t-(crash|leak|timeout|oom|slow-unit)-" || true)
+  # A run stopped by a finding may print no statistics: the figures stay "?".
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' | tail -1 || true)
+  artifacts=$(ls "$out" | grep -E "^$t-(crash|leak|timeout|oom)-" || true)
+  # Inputs slower than 10 s are kept for a look but are no finding: on a busy
+  # machine they are the machine's; the per-input timeout catches real hangs.
+  slow=$(ls "$out" | grep -E "^$t-slow-unit-" || true)
   if [[ $status -ne 0 || -n $artifacts ]] || grep -qE 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)' "$log"; then
     found=1
     printf '%-16s %12s %8s  FOUND (status %d): %s; see %s\n' "$t" "${execs:-?}" "${took:-?}" "$status" \
@@ -116,5 +120,6 @@ for t in "${targets[@]}"; do
   else
     printf '%-16s %12s %8s  nothing found\n' "$t" "${execs:-?}" "${took:-$seconds}"
   fi
+  [[ -z $slow ]] || echo "    slow inputs kept: $(echo $slow | tr '\n' ' ')"
 done
 exit $found

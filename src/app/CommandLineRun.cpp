@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/AssociateSwitch.h"
 #include "app/Headless.h"
 #include "app/ProofingCommands.h"
 #include "base/Errors.h"
 #include "base/Prompt.h"
+#include "settings/DataFolders.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/Version.h"
@@ -109,6 +111,10 @@ int RunCommandLine(int argc, char** argv) {
       return UsageError("unknown option " + name, nullptr);
     }
   }
+  // Associations are made here, before any window; a portable copy never makes them.
+  TCommandLine switches(args);
+  if (switches.Has(swAssociate) && !DataFolders().Paths().Portable)
+    return RunAssociateSwitch(argc, argv, switches.Value(swAssociate));
   StartProofing();
   return RunGui(argc, argv);
 }

@@ -39,6 +39,7 @@
 #include "shell/HelpForms.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
+#include "shell/FileToolsWiring.h"
 #include "shell/FindWiring.h"
 #include "shell/PrintCommands.h"
 #include "shell/ClipboardCommands.h"
@@ -233,6 +234,7 @@ void TApplication::StartUp() {
   WireMainFormCommands(*menus, *mainForm_);
   WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
+  WireFileTools(*mainForm_);
   WireBackupCommands(mainForm_, *dispatcher_);
   WireFavoriteCommands(*menus, *dispatcher_, mainForm_);
   WireHelpCommands(mainForm_);

@@ -16,6 +16,7 @@
 #include "model/Fonts.h"
 #include "model/Kerning.h"
 #include "model/ParBuilder.h"
+#include "model/Sections.h"
 #include "model/Tabs.h"
 #include "painting/PagePainter.h"
 #include "platform/QtFonts.h"
@@ -59,9 +60,41 @@ class HostilePaint : public ::testing::Test {
     return doc;
   }
 
+
+  // Every page at both zoom extremes into a bounded image, then every line
+  // repainted on its own.
+  static void PaintEverything(TDoc& doc) {
+    TDocLayout& layout = DocLayout(doc);
+    TPagePainter painter(doc);
+    painter.Settings.SpecSymbols = true;
+    for (int32_t zoom : {10, 500}) {
+      painter.Settings.Zoom = zoom;
+      for (int32_t page = 0; page < layout.PageCount(); ++page) {
+        const QSize size = painter.PageSize(page);
+        ASSERT_GT(size.width(), 0);
+        ASSERT_GT(size.height(), 0);
+        // At most 22 inches at 96 dpi and the largest zoom.
+        ASSERT_LE(size.height(), 2112 * 5);
+        QImage image(std::min(size.width(), 800), std::min(size.height(), 1000), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        painter.DrawPage(p, page, QPoint(0, 0), image.rect());
+        for (TLine* line : layout.Pages[size_t(page)]->Lines) {
+          if (!line) continue;
+          EXPECT_GE(painter.LineRect(*line).height(), 0);
+          painter.RepaintLine(p, *line, QPoint(0, 0));
+        }
+      }
+    }
+  }
+
   TQtFontPlatform platform;
   std::unique_ptr<TFontManager> fonts;
 };
+
+void EachPar(TDoc& doc, void (*f)(TParFormat&)) {
+  for (int32_t i = 0; i < doc.ParCount(); ++i) f(doc.Par(i)->Format);
+}
 
 }  // namespace
 
@@ -74,28 +107,36 @@ TEST_F(HostilePaint, CharacterValuesNearTheLimitsPaint) {
       TDocLayout& layout = DocLayout(*doc);
       layout.PaginateAll();
       ASSERT_GE(layout.PageCount(), 1);
-      TPagePainter painter(*doc);
-      painter.Settings.SpecSymbols = true;
-      for (int32_t zoom : {10, 500}) {
-        painter.Settings.Zoom = zoom;
-        for (int32_t page = 0; page < layout.PageCount(); ++page) {
-          const QSize size = painter.PageSize(page);
-          ASSERT_GT(size.width(), 0);
-          ASSERT_GT(size.height(), 0);
-          // At most 22 inches at 96 dpi and the largest zoom.
-          ASSERT_LE(size.height(), 2112 * 5);
-          QImage image(std::min(size.width(), 800), std::min(size.height(), 1000), QImage::Format_RGB32);
-          image.fill(Qt::white);
-          QPainter p(&image);
-          painter.DrawPage(p, page, QPoint(0, 0), image.rect());
-          for (TLine* line : layout.Pages[size_t(page)]->Lines) {
-            if (!line) continue;
-            const QRect r = painter.LineRect(*line);
-            EXPECT_GE(r.height(), 0);
-            painter.RepaintLine(p, *line, QPoint(0, 0));
-          }
-        }
-      }
+      PaintEverything(*doc);
     }
+  }
+}
+
+TEST_F(HostilePaint, ParagraphAndPageValuesNearTheLimitsPaint) {
+  struct TCase {
+    const char* Name;
+    void (*Set)(TDoc&);
+  };
+  const TCase cases[] = {
+      {"spacing", [](TDoc& d) { EachPar(d, [](TParFormat& f) { f.SpaceBefore = f.SpaceAfter = INT_MAX; }); }},
+      {"exact line height", [](TDoc& d) { EachPar(d, [](TParFormat& f) { f.LineSpacing = INT_MIN + 1; }); }},
+      {"line multiple", [](TDoc& d) { EachPar(d, [](TParFormat& f) { f.LineSpacing = INT_MAX; f.LineMultiple = 1; }); }},
+      {"indents", [](TDoc& d) { EachPar(d, [](TParFormat& f) { f.LeftIndent = INT_MAX; f.FirstIndent = INT_MIN + 1; f.RightIndent = INT_MAX; }); }},
+      {"negative indents", [](TDoc& d) { EachPar(d, [](TParFormat& f) { f.LeftIndent = INT_MIN + 1; f.RightIndent = INT_MIN + 1; }); }},
+      {"paper", [](TDoc& d) { d.Sections[0]->Page.PaperWidth = d.Sections[0]->Page.PaperHeight = INT_MAX; }},
+      {"no paper", [](TDoc& d) { d.Sections[0]->Page.PaperWidth = d.Sections[0]->Page.PaperHeight = INT_MIN; }},
+      {"margins", [](TDoc& d) {
+         TPageBlock& p = d.Sections[0]->Page;
+         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = INT_MAX;
+       }},
+      {"header distance", [](TDoc& d) { d.Sections[0]->Page.HeaderDistance = d.Sections[0]->Page.FooterDistance = INT_MAX; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = MakeDoc(caBold, 1);
+    c.Set(*doc);
+    DocLayout(*doc).PaginateAll();
+    ASSERT_GE(DocLayout(*doc).PageCount(), 1);
+    PaintEverything(*doc);
   }
 }
