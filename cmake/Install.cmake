@@ -12,6 +12,8 @@ install(DIRECTORY "${KORVELIN_PROOFING_DIR}/Proofing" "${KORVELIN_PROOFING_DIR}/
         DESTINATION share/korvelin)
 install(FILES "${KORVELIN_DESKTOP_DIR}/korvelin.desktop" DESTINATION share/applications)
 install(FILES "${KORVELIN_DESKTOP_DIR}/korvelin.svg" DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/help/manual.html" "${CMAKE_SOURCE_DIR}/resources/help/tips.txt"
+        DESTINATION share/korvelin/help)
 install(FILES "${KORVELIN_DESKTOP_DIR}/org.korvelin.Korvelin.metainfo.xml" DESTINATION share/metainfo)
 install(FILES "${KORVELIN_DESKTOP_DIR}/korvelin-mime.xml" DESTINATION share/mime/packages
         RENAME korvelin.xml)

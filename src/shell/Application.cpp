@@ -34,6 +34,9 @@
 #include "platform/QtPrompter.h"
 #include "settings/OptionsHolder.h"
 #include "shell/DocDispatcher.h"
+#include "shell/BackupForms.h"
+#include "shell/FavoritesForms.h"
+#include "shell/HelpForms.h"
 #include "shell/CommandMenus.h"
 #include "shell/CommandWiring.h"
 #include "shell/FileToolsWiring.h"
@@ -232,6 +235,9 @@ void TApplication::StartUp() {
   WireFindCommands(*mainForm_);
   WirePrintCommands(mainForm_);
   WireFileTools(*mainForm_);
+  WireBackupCommands(mainForm_, *dispatcher_);
+  WireFavoriteCommands(*menus, *dispatcher_, mainForm_);
+  WireHelpCommands(mainForm_);
   new TToolbarManager(*menus, *mainForm_);
   new TStatusBar(*menus, *mainForm_);
   new TControlBoard(*menus, *mainForm_);

@@ -117,6 +117,7 @@ void TCommandMenus::RebuildMainMenu() {
     connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu, i] {
       if (i >= menu_.size()) return;
       RefreshLists();
+      for (auto& hook : BeforeMenuShows) hook(menu_[i].Items);
       CommandManager().RefreshMenu(menu_[i].Items, true);
       PopulateQtMenu(qmenu, menu_[i].Items, true);
     });

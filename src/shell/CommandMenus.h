@@ -54,6 +54,8 @@ class TCommandMenus : public QObject, public TCommandHost {
   void OpenListDocument(const std::string& file);
   // Run after every command (toolbars, status bar).
   std::vector<std::function<void(int32_t)>> AfterCommand;
+  // Run on a menu's items before it opens (the dynamic lists).
+  std::vector<std::function<void(TMenu&)>> BeforeMenuShows;
 
   // TCommandHost
   TDoc* ActiveDocument() override;

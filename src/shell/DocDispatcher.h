@@ -58,6 +58,8 @@ class TDocDispatcher : public TDocHost {
 
   TWindowHost* Windows = nullptr;
   TFileDialogs* Dialogs = nullptr;
+  // Opens the backup options (a full backup folder, answered Cancel).
+  std::function<void()> ShowBackupOptions;
   uint32_t DispatchFlags = 0;
 
   // TDocHost.

@@ -11,6 +11,7 @@
 #include "model/Document.h"
 #include "platform/FileDialogs.h"
 #include "settings/OptionsHolder.h"
+#include "shell/BackupFlows.h"
 #include "shell/DocDispatcher.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +69,10 @@ bool TDocDispatcher::SaveTo(TDoc& doc, const fs::path& name, int format, bool co
   o.Copy = copy;
   o.Supercompact = Opts().SuperCmpctSave;
   o.StoreCaret = Opts().SaveCaretPos;
+  // The file about to be replaced is the document's own: keep a copy of it first.
+  if (!copy && !IsUntitled(doc) && fs::absolute(name).lexically_normal() == doc.FileName &&
+      !BackUpBeforeSaving(doc.FileName, ShowBackupOptions))
+    return false;
   if (SaveDocument(doc, o) != srSaved) return false;
   if (!copy) {
     HistoryOf(doc).Saved(Opts().UndoAfterSave);
